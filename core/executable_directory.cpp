@@ -1,0 +1,41 @@
+// The one platform-specific lookup of the core: where the running executable lies.
+#include "item_list.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#elif defined(__APPLE__)
+#include <mach-o/dyld.h>
+#endif
+
+#include <cassert>
+#include <string>
+#include <vector>
+
+namespace tessary {
+
+std::filesystem::path ExecutableDirectory()
+{
+#if defined(_WIN32)
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        assert(length != 0);
+        if (length < name.size()) {
+            name.resize(length);
+            break;
+        }
+        name.resize(name.size() * 2);  // truncated: long paths may exceed MAX_PATH
+    }
+    return std::filesystem::path(name).parent_path();
+#elif defined(__APPLE__)
+    std::uint32_t size = 0;
+    _NSGetExecutablePath(nullptr, &size);
+    std::vector<char> name(size);
+    _NSGetExecutablePath(name.data(), &size);
+    return std::filesystem::canonical(name.data()).parent_path();
+#else
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+#endif
+}
+
+}  // namespace tessary

@@ -1,0 +1,31 @@
+// Byte-level text helpers for the item file: telling UTF-8 apart and converting 8-bit text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tessary {
+
+// Checks UTF-8 well-formedness over text that arrives in pieces, so a file need not be held whole.
+class Utf8Validator {
+public:
+    void Feed(std::string_view bytes);
+    // True while every byte so far belongs to a well-formed sequence and none is left open.
+    bool Valid() const { return valid_ && pending_ == 0; }
+
+private:
+    bool valid_ = true;
+    int pending_ = 0;              // continuation bytes still owed by the current sequence
+    std::uint8_t nextLow_ = 0x80;  // allowed range of the next continuation byte
+    std::uint8_t nextHigh_ = 0xBF;
+};
+
+// 8-bit text in the system's code page as UTF-8: the ANSI code page on Windows, Windows-1252
+// elsewhere.
+std::string CodePageToUtf8(std::string_view bytes);
+
+// Windows-1252 as UTF-8; the five bytes it leaves undefined map to the C1 controls, as Windows does.
+std::string Windows1252ToUtf8(std::string_view bytes);
+
+}  // namespace tessary
