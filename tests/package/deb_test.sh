@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The .deb carries the right control fields, installs with dpkg, starts from the launcher of its
+# menu entry under Xvfb and shows the game's window, and purges without leaving a file behind.
+# Needs root. It purges the package on every way out, so a failure never leaves it installed.
+# Usage: deb_test.sh BUILD_DIR APP_ID
+set -euo pipefail
+build=$1 id=$2
+fail() { echo "FAIL: $*" >&2; exit 1; }
+skip() { echo "SKIP: $*"; exit 77; }
+
+work=$(mktemp -d)
+installed=0 game_pid='' xvfb_pid=''
+cleanup() {
+    [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+    if (( installed )); then
+        dpkg --purge tessary >/dev/null 2>&1 || echo "could not purge tessary" >&2
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 || fail "cpack: $(cat "$work/cpack.log")"
+debs=("$work"/tessary_*.deb)
+[[ ${#debs[@]} -eq 1 && -f "${debs[0]}" ]] || fail "cpack made no single tessary_*.deb: $(ls "$work")"
+deb=${debs[0]}
+
+field() { dpkg-deb --field "$deb" "$1"; }
+[[ $(field Package) == tessary ]] || fail "package name $(field Package)"
+[[ $(field Version) == 1.00 ]] || fail "version $(field Version)"
+[[ $(field Section) == games ]] || fail "section $(field Section)"
+depends=$(field Depends)
+for needed in fonts-liberation libc6 libqt6widgets6 libqt6gui6; do
+    grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
+done
+
+(( $(id -u) == 0 )) || skip "installing a package needs root"
+if dpkg-query -W -f='${Status}' tessary 2>/dev/null | grep -q installed; then
+    skip "a tessary package is already installed here; leaving it alone"
+fi
+[[ ! -e /opt/tessary ]] || skip "/opt/tessary already exists; leaving it alone"
+
+installed=1
+dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || fail "dpkg -i: $(cat "$work/dpkg.log")"
+[[ $(dpkg-query -W -f='${Status}' tessary) == "install ok installed" ]] || fail "tessary is not installed"
+entry=/usr/share/applications/$id.desktop
+[[ -f "$entry" ]] || fail "no menu entry $entry"
+launcher=$(sed -n 's/^Exec=//p' "$entry")
+[[ $(readlink -f "$launcher") == /opt/tessary/tessary ]] || fail "the menu entry's $launcher does not lead to /opt/tessary/tessary"
+
+# A display of our own; -displayfd picks a free number.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(head -n 1 "$work/display")
+
+# Started from a folder without data.txt: the game must find its files beside the executable.
+(cd "$work" && exec "$launcher") >"$work/game.log" 2>&1 &
+game_pid=$!
+seen=0
+for _ in $(seq 200); do
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before showing its window: $(cat "$work/game.log")"
+    if xwininfo -name 'Tessary - Varrow' >"$work/window" 2>/dev/null; then seen=1; break; fi
+    sleep 0.1
+done
+(( seen )) || fail "no window 'Tessary - Varrow' within 20 s: $(cat "$work/game.log")"
+[[ $(readlink "/proc/$game_pid/exe") == /opt/tessary/tessary ]] || fail "the window's process is not /opt/tessary/tessary"
+grep -q 'Width: 501$' "$work/window" && grep -q 'Height: 337$' "$work/window" \
+    || fail "the window is not 501 x 337: $(cat "$work/window")"
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=''
+
+dpkg --purge tessary >"$work/dpkg.log" 2>&1 || fail "dpkg --purge: $(cat "$work/dpkg.log")"
+installed=0
+if dpkg-query -W -f='${Status}' tessary 2>/dev/null | grep -q installed; then
+    fail "tessary is still installed after the purge"
+fi
+for path in /opt/tessary /usr/games/tessary "$entry" /usr/share/metainfo/$id.metainfo.xml \
+            /usr/share/icons/hicolor/48x48/apps/$id.png /usr/share/doc/tessary; do
+    [[ ! -e "$path" && ! -L "$path" ]] || fail "$path is left after the purge"
+done
+echo "deb: built, installed, started from $launcher, purged"
