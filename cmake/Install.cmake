@@ -77,10 +77,11 @@ set(CPACK_PACKAGE_VENDOR "The Tessary developers")
 set(CPACK_PACKAGE_CONTACT "Tessary maintainers <maintainers@tessary.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "drill game: click 66 names in their order")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Tessary deals a list of 66 names at random onto a grid of buttons, and the player clicks them
-in the order of the list. A correct click chimes and adds the name to the record, a wrong one
-sounds an explosion. The list is data.txt in ${tessary_app_dir}; the sample is the first 66
-chemical elements.")
+    "Tessary deals a list of 66 names at random onto a grid of buttons, and
+the player clicks them in the order of the list. A correct click chimes
+and adds the name to the record, a wrong one sounds an explosion. The list
+is data.txt in ${tessary_app_dir}; the sample is the first 66 chemical
+elements.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${tessary_app_dir}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
