@@ -1,0 +1,221 @@
+#include "game_window.h"
+
+#include <QColor>
+#include <QFont>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextCursor>
+
+#include <cassert>
+#include <cstdio>
+#include <utility>
+
+#include "window_layout.h"
+
+namespace tessary {
+namespace {
+
+// The layout is drawn in twips; Qt places widgets in device-independent pixels, so a high-DPI
+// display scales the whole window alike.
+QRect PixelRect(layout::Rect twips)
+{
+    const layout::Rect pixels = layout::ToPixels(twips);
+    return {pixels.left, pixels.top, pixels.width, pixels.height};
+}
+
+QColor ToColor(layout::Rgb rgb) { return {rgb.red, rgb.green, rgb.blue}; }
+
+QString CssColor(const QColor& color) { return QStringLiteral("rgb(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue()); }
+
+QFont ControlFont(const layout::Font& font)
+{
+    QFont result(QString::fromUtf8(font.family));
+    // Where the layout's font is missing, a metric twin, then any condensed sans, keep names fitting.
+    result.setFamilies({QString::fromUtf8(font.family), QString::fromUtf8(layout::kFallbackFontFamily),
+                        QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Sans Serif")});
+    result.setPointSizeF(font.points);
+    result.setWeight(static_cast<QFont::Weight>(font.weight));
+    return result;
+}
+
+// Style sheets rather than palettes: the platform styles shade a palette colour, and the layout's
+// colours must come out exactly. Each kind of control gets an explicit border a shade darker than
+// its fill, which also marks the edges where neighbouring buttons overlap.
+QString StyleSheet()
+{
+    const auto filled = [](const char* selector, layout::Rgb background) {
+        const QColor fill = ToColor(background);
+        const QString edge = CssColor(fill.darker(200));
+        return QStringLiteral("%1 { background-color: %2; border: 1px solid %3; padding: 0px; }\n"
+                              "%1:pressed { border: 2px solid %3; }\n"
+                              "%1:focus { border: 1px dashed black; }\n")
+            .arg(QString::fromUtf8(selector), CssColor(fill), edge);
+    };
+    return QStringLiteral("#Form1 { background-color: %1; }\n").arg(CssColor(ToColor(layout::kFormBackground))) +
+           QStringLiteral("#Text1 { background-color: %1; color: %2; border: 1px solid %3; }\n")
+               .arg(CssColor(ToColor(layout::kText1Background)), CssColor(ToColor(layout::kText1Foreground)),
+                    CssColor(ToColor(layout::kText1Background).darker(200))) +
+           filled("QPushButton#Command1", layout::kCommand1Background) +
+           filled("QPushButton#Command2", layout::kCommand2Background);
+}
+
+QString ItemButtonName(Index index) { return QStringLiteral("Item button %1").arg(index); }
+
+}  // namespace
+
+void ShowCriticalBox(QWidget* parent, const QString& title, const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok, parent);
+    // The message names a file, and a file name must not be taken for markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+QIcon WindowIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icon/tessary-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/icon/tessary-32.png"), QSize(32, 32));
+    return icon;
+}
+
+Form1::Form1(CuePlayer& cues, std::filesystem::path itemFile, FailureBox failureBox)
+    // A fixed layout: no maximise button, and no resizing by the edges (setFixedSize below).
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      failureBox_(std::move(failureBox)),
+      game_(*this, cues, std::move(itemFile))
+{
+    assert(failureBox_);
+    setObjectName(QStringLiteral("Form1"));
+    setAttribute(Qt::WA_StyledBackground);
+    setWindowTitle(QString::fromUtf8(layout::kWindowCaption));
+    setWindowIcon(WindowIcon());
+    setFixedSize(PixelRect(layout::kClient).size());
+    setStyleSheet(StyleSheet());
+
+    text1_ = new QPlainTextEdit(this);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setGeometry(PixelRect(layout::kText1));
+    text1_->setFont(ControlFont(layout::kText1Font));
+    text1_->setReadOnly(true);
+    text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text1_->setTabChangesFocus(true);
+    text1_->setAccessibleName(QStringLiteral("Record"));
+
+    command2_ = new QPushButton(QString::fromUtf8(layout::kResetCaption), this);
+    command2_->setObjectName(QStringLiteral("Command2"));
+    command2_->setGeometry(PixelRect(layout::kCommand2));
+    command2_->setFont(ControlFont(layout::kCommand2Font));
+    connect(command2_, &QPushButton::clicked, this, [this] { Command2Click(); });
+
+    const QFont itemFont = ControlFont(layout::kCommand1Font);
+    for (Index index = 1; index <= ItemCount; ++index) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(QStringLiteral("Command1"));
+        button->setGeometry(PixelRect(layout::Command1(index)));
+        button->setFont(itemFont);
+        button->setAccessibleName(ItemButtonName(index));
+        connect(button, &QPushButton::clicked, this, [this, index] { Command1Click(index); });
+        command1_[Slot(index)] = button;
+    }
+
+    QWidget::setTabOrder(text1_, command1_.front());
+    for (std::size_t slot = 1; slot < command1_.size(); ++slot) {
+        QWidget::setTabOrder(command1_[slot - 1], command1_[slot]);
+    }
+    QWidget::setTabOrder(command1_.back(), command2_);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+Form1::~Form1() = default;
+
+QPushButton* Form1::Command1(Index index) const
+{
+    assert(IsItemIndex(index));
+    return command1_[Slot(index)];
+}
+
+bool Form1::Load()
+{
+    try {
+        game_.StartGame();
+        return true;
+    } catch (const GameError& failure) {
+        ReportFailure(failure);
+        return false;
+    }
+}
+
+void Form1::Command1Click(Index index)
+{
+    game_.JudgeClick(index);
+}
+
+void Form1::Command2Click()
+{
+    try {
+        game_.ResetGame();
+    } catch (const GameError& failure) {
+        ReportFailure(failure);
+        // The game cannot go on without its list: end the program with a failure status.
+        QCoreApplication::exit(1);
+    }
+}
+
+void Form1::ReportFailure(const GameError& failure)
+{
+    // One line, so that whoever ran the program can read the cause even without the box.
+    std::fprintf(stderr, "tessary: %s\n", failure.what());
+    std::fflush(stderr);
+    failureBox_(isVisible() ? this : nullptr, windowTitle(), QString::fromUtf8(failure.what()));
+}
+
+ItemName Form1::GetItemCaption(Index index) const
+{
+    assert(IsItemIndex(index));
+    return captions_[Slot(index)];
+}
+
+void Form1::SetItemCaption(Index index, const ItemName& text)
+{
+    assert(IsItemIndex(index));
+    captions_[Slot(index)] = text;
+    QString shown = QString::fromStdString(text);
+    // A single "&" would make a keyboard mnemonic and vanish from the caption.
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QPushButton* button = command1_[Slot(index)];
+    button->setText(shown);
+    // An empty button keeps a name and says why it is silent, so a screen reader never meets a
+    // nameless button.
+    button->setAccessibleName(text.empty() ? ItemButtonName(index) : QString::fromStdString(text));
+    button->setAccessibleDescription(text.empty() ? QStringLiteral("empty") : ItemButtonName(index));
+}
+
+void Form1::SetItemEnabled(Index index, bool enabled)
+{
+    assert(IsItemIndex(index));
+    command1_[Slot(index)]->setEnabled(enabled);
+}
+
+std::string Form1::GetRecordText() const
+{
+    return record_;
+}
+
+void Form1::SetRecordText(const std::string& text)
+{
+    record_ = text;
+    text1_->setPlainText(QString::fromStdString(text));
+    // The newest names are the ones the player looks for.
+    text1_->moveCursor(QTextCursor::End);
+    text1_->ensureCursorVisible();
+}
+
+}  // namespace tessary
