@@ -138,10 +138,12 @@ TEST(ItemFile, LoadsFromDisk)
 TEST(ItemFile, LargeFileIsReadAcrossBlocks)
 {
     // One name far longer than a read block, with a multi-byte character split across blocks.
+    // The byte-order mark makes the file UTF-8 on every platform.
     TempDir dir;
-    const std::string longName = std::string(64 * 1024 - 1, 'x') + "\xC3\xB6" + std::string(70000, 'y');
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string longName = std::string(64 * 1024 - 1 - mark.size(), 'x') + "\xC3\xB6" + std::string(70000, 'y');
     ItemNames list;
-    LoadItemList(list, dir.Write("data.txt", longName + "\r\nb\r\n"));
+    LoadItemList(list, dir.Write("data.txt", mark + longName + "\r\nb\r\n"));
     EXPECT_EQ(list[0], longName);
     EXPECT_EQ(list[1], "b");
 }

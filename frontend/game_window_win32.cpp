@@ -1,0 +1,465 @@
+#include "game_window_win32.h"
+
+#include <cassert>
+#include <climits>
+#include <cmath>
+#include <cwchar>
+#include <utility>
+
+#include "frontend/resource_ids_win32.h"
+#include "frontend/window_layout.h"
+
+namespace tessary {
+
+std::wstring Utf8ToWide(std::string_view text)
+{
+    assert(text.size() <= INT_MAX);
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::string WideToUtf8(std::wstring_view text)
+{
+    assert(text.size() <= INT_MAX);
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
+    return narrow;
+}
+
+void ShowFailureBox(HWND owner, const std::string& message)
+{
+    MessageBoxW(owner, Utf8ToWide(message).c_str(), Utf8ToWide(layout::kWindowCaption).c_str(),
+                MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"Tessary.Form1";
+// Command1(i) has the id kCommand1Id + i. All ids stay clear of IDOK and IDCANCEL, which the
+// dialog keys (Enter, Escape) send to the window.
+constexpr int kText1Id = 100;
+constexpr int kCommand2Id = 101;
+constexpr int kCommand1Id = 1000;
+// A fixed single border: no sizing frame and no maximise box, as the layout does not follow the
+// window's size.
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD kFormExStyle = 0;
+// The buttons of the grid overlap their neighbours; clipping keeps each one's painting to the
+// part of it that is in view.
+constexpr DWORD kControlStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS;
+
+COLORREF ColorOf(layout::Rgb rgb)
+{
+    return RGB(rgb.red, rgb.green, rgb.blue);
+}
+
+int WindowDpi(HWND hwnd)
+{
+    // GetDpiForWindow exists from Windows 10 1607 on; before it, one DPI holds for the session.
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow != nullptr) {
+        if (const UINT dpi = getDpiForWindow(hwnd); dpi != 0) {
+            return static_cast<int>(dpi);
+        }
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
+}
+
+int Scale(int pixels, int dpi)
+{
+    return MulDiv(pixels, dpi, USER_DEFAULT_SCREEN_DPI);
+}
+
+// Edges are scaled rather than sizes, so that neighbours stay as close as the layout puts them.
+RECT ScaledBounds(layout::Rect twips, int dpi)
+{
+    const layout::Rect pixels = layout::ToPixels(twips);
+    return {Scale(pixels.left, dpi), Scale(pixels.top, dpi), Scale(pixels.left + pixels.width, dpi),
+            Scale(pixels.top + pixels.height, dpi)};
+}
+
+bool FontFamilyInstalled(const std::wstring& family)
+{
+    LOGFONTW query{};
+    query.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(query.lfFaceName, family.c_str(), LF_FACESIZE - 1);
+    bool found = false;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(
+        screen, &query,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM flag) -> int {
+            *reinterpret_cast<bool*>(flag) = true;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+HFONT CreateLayoutFont(const layout::Font& font, int dpi)
+{
+    std::wstring family = Utf8ToWide(font.family);
+    if (!FontFamilyInstalled(family)) {
+        family = Utf8ToWide(layout::kFallbackFontFamily);
+    }
+    LOGFONTW description{};
+    description.lfHeight = -static_cast<LONG>(std::lround(font.points * dpi / 72.0));
+    description.lfWeight = font.weight;
+    description.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(description.lfFaceName, family.c_str(), LF_FACESIZE - 1);
+    return CreateFontIndirectW(&description);
+}
+
+void RegisterFormClass(HINSTANCE instance, WNDPROC windowProc)
+{
+    static const bool registered = [&] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = windowProc;
+        windowClass.hInstance = instance;
+        // Null where the executable carries no icon, as the test programs do; the system's is shown.
+        windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(TESSARY_ICON), IMAGE_ICON,
+                                                          GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                                          LR_SHARED));
+        windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(TESSARY_ICON), IMAGE_ICON,
+                                                            GetSystemMetrics(SM_CXSMICON),
+                                                            GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+        windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+        windowClass.lpszClassName = kClassName;
+        const ATOM atom = RegisterClassExW(&windowClass);
+        assert(atom != 0);
+        return atom != 0;
+    }();
+    static_cast<void>(registered);
+}
+
+}  // namespace
+
+// The pens and brushes of the window, made for its DPI, and freed after the controls that use them.
+struct Form1::Gdi {
+    explicit Gdi(int dpi)
+        : text1Font(CreateLayoutFont(layout::kText1Font, dpi)),
+          command1Font(CreateLayoutFont(layout::kCommand1Font, dpi)),
+          command2Font(CreateLayoutFont(layout::kCommand2Font, dpi)),
+          formBrush(CreateSolidBrush(ColorOf(layout::kFormBackground))),
+          text1Brush(CreateSolidBrush(ColorOf(layout::kText1Background))),
+          command1Brush(CreateSolidBrush(ColorOf(layout::kCommand1Background))),
+          command2Brush(CreateSolidBrush(ColorOf(layout::kCommand2Background)))
+    {
+    }
+    ~Gdi()
+    {
+        for (HGDIOBJ object : {static_cast<HGDIOBJ>(text1Font), static_cast<HGDIOBJ>(command1Font),
+                               static_cast<HGDIOBJ>(command2Font), static_cast<HGDIOBJ>(formBrush),
+                               static_cast<HGDIOBJ>(text1Brush), static_cast<HGDIOBJ>(command1Brush),
+                               static_cast<HGDIOBJ>(command2Brush)}) {
+            DeleteObject(object);
+        }
+    }
+    Gdi(const Gdi&) = delete;
+    Gdi& operator=(const Gdi&) = delete;
+
+    HFONT text1Font;
+    HFONT command1Font;
+    HFONT command2Font;
+    HBRUSH formBrush;
+    HBRUSH text1Brush;
+    HBRUSH command1Brush;
+    HBRUSH command2Brush;
+};
+
+Form1::Form1(CuePlayer& cues, std::filesystem::path itemFile, FailureBox failureBox)
+    : failureBox_(std::move(failureBox)), game_(*this, cues, std::move(itemFile))
+{
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    RegisterFormClass(instance, WindowProc);
+    const std::wstring caption = Utf8ToWide(layout::kWindowCaption);
+    hwnd_ = CreateWindowExW(kFormExStyle, kClassName, caption.c_str(), kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    assert(hwnd_ != nullptr);
+
+    dpi_ = WindowDpi(hwnd_);
+    gdi_ = std::make_unique<Gdi>(dpi_);
+
+    const RECT client = ScaledBounds(layout::kClient, dpi_);
+    RECT frame = client;
+    AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& work = monitor.rcWork;
+    SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - width) / 2,
+                 work.top + (work.bottom - work.top - height) / 2, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+
+    CreateControls();
+}
+
+Form1::~Form1()
+{
+    if (hwnd_ != nullptr) {
+        DestroyWindow(hwnd_);
+    }
+}
+
+HWND Form1::CreateControl(const wchar_t* windowClass, DWORD style, DWORD extendedStyle, int id, RECT bounds)
+{
+    HWND control = CreateWindowExW(extendedStyle, windowClass, L"", style, bounds.left, bounds.top,
+                                   bounds.right - bounds.left, bounds.bottom - bounds.top, hwnd_,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+                                   nullptr);
+    assert(control != nullptr);
+    return control;
+}
+
+void Form1::CreateControls()
+{
+    // Controls are created in their tab order, which is the order the tab key follows.
+    static_assert(layout::kText1TabIndex == 0 && layout::Command1TabIndex(1) == 1 &&
+                  layout::kCommand2TabIndex == ItemCount + 1);
+    text1_ = CreateControl(L"EDIT", kControlStyle | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE,
+                           kText1Id, ScaledBounds(layout::kText1, dpi_));
+    SendMessageW(text1_, WM_SETFONT, reinterpret_cast<WPARAM>(gdi_->text1Font), FALSE);
+
+    for (Index index = 1; index <= ItemCount; ++index) {
+        HWND button = CreateControl(L"BUTTON", kControlStyle | BS_OWNERDRAW, 0, kCommand1Id + index,
+                                    ScaledBounds(layout::Command1(index), dpi_));
+        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(gdi_->command1Font), FALSE);
+        command1_[Slot(index)] = button;
+    }
+
+    command2_ = CreateControl(L"BUTTON", kControlStyle | BS_OWNERDRAW, 0, kCommand2Id,
+                              ScaledBounds(layout::kCommand2, dpi_));
+    SendMessageW(command2_, WM_SETFONT, reinterpret_cast<WPARAM>(gdi_->command2Font), FALSE);
+    SetWindowTextW(command2_, Utf8ToWide(layout::kResetCaption).c_str());
+}
+
+HWND Form1::Command1(Index index) const
+{
+    assert(IsItemIndex(index));
+    return command1_[Slot(index)];
+}
+
+bool Form1::Load()
+{
+    try {
+        game_.StartGame();
+        return true;
+    } catch (const std::exception& failure) {
+        Fail(failure);
+        return false;
+    }
+}
+
+void Form1::Show()
+{
+    assert(hwnd_ != nullptr);
+    ShowWindow(hwnd_, SW_SHOWNORMAL);
+    UpdateWindow(hwnd_);
+}
+
+int Form1::Run()
+{
+    MSG message;
+    // The window is destroyed from within a dispatch (closed, or ended by a failure), so the loop
+    // ends as soon as that dispatch returns.
+    while (hwnd_ != nullptr && GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // The dialog manager gives the tab key, the arrow keys and the space bar their usual
+        // meaning among the controls.
+        if (!IsDialogMessageW(hwnd_, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return exitStatus_;
+}
+
+void Form1::Command1_Click(Index index)
+{
+    try {
+        game_.JudgeClick(index);
+    } catch (const std::exception& failure) {
+        Fail(failure);
+    }
+}
+
+void Form1::Command2_Click()
+{
+    try {
+        game_.ResetGame();
+    } catch (const std::exception& failure) {
+        Fail(failure);
+    }
+}
+
+void Form1::Fail(const std::exception& failure)
+{
+    exitStatus_ = 1;
+    failureBox_(hwnd_ != nullptr && IsWindowVisible(hwnd_) ? hwnd_ : nullptr, failure.what());
+    if (hwnd_ != nullptr) {
+        DestroyWindow(hwnd_);
+    }
+}
+
+ItemName Form1::GetItemCaption(Index index) const
+{
+    assert(IsItemIndex(index));
+    return captions_[Slot(index)];
+}
+
+void Form1::SetItemCaption(Index index, const ItemName& text)
+{
+    HWND button = Command1(index);
+    captions_[Slot(index)] = text;
+    SetWindowTextW(button, Utf8ToWide(text).c_str());
+    InvalidateRect(button, nullptr, FALSE);
+}
+
+void Form1::SetItemEnabled(Index index, bool enabled)
+{
+    HWND button = Command1(index);
+    // A disabled button cannot keep the focus: it moves on to the next control in tab order, so
+    // the keyboard player goes on from where the pick was.
+    if (!enabled && GetFocus() == button) {
+        SetFocus(GetNextDlgTabItem(hwnd_, button, FALSE));
+    }
+    EnableWindow(button, enabled ? TRUE : FALSE);
+}
+
+std::string Form1::GetRecordText() const
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(text1_)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(text1_, text.data(), static_cast<int>(text.size()))));
+    return WideToUtf8(text);
+}
+
+void Form1::SetRecordText(const std::string& text)
+{
+    SetWindowTextW(text1_, Utf8ToWide(text).c_str());
+    // The newest names are at the end; keep them in view once the record outgrows the box.
+    const LPARAM end = GetWindowTextLengthW(text1_);
+    SendMessageW(text1_, EM_SETSEL, static_cast<WPARAM>(end), end);
+    SendMessageW(text1_, EM_SCROLLCARET, 0, 0);
+}
+
+LRESULT CALLBACK Form1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<Form1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<Form1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (form == nullptr) {
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    return form->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED) {
+            const int id = LOWORD(wParam);
+            if (IsItemIndex(id - kCommand1Id)) {
+                Command1_Click(static_cast<Index>(id - kCommand1Id));
+            } else if (id == kCommand2Id) {
+                Command2_Click();
+            }
+        }
+        return 0;
+    case WM_DRAWITEM:
+        DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:  // a read-only edit control asks with this one
+        if (reinterpret_cast<HWND>(lParam) == text1_) {
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            SetTextColor(dc, ColorOf(layout::kText1Foreground));
+            SetBkColor(dc, ColorOf(layout::kText1Background));
+            return reinterpret_cast<LRESULT>(gdi_->text1Brush);
+        }
+        break;
+    case WM_ERASEBKGND: {
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, gdi_->formBrush);
+        return 1;
+    }
+    case WM_ACTIVATE:
+        // The focus leaves with the window and comes back to where it was.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            lastFocus_ = focus != nullptr && IsChild(hwnd_, focus) ? focus : nullptr;
+        }
+        break;  // activation then focuses the window, and so the control
+    case WM_SETFOCUS: {
+        HWND target = lastFocus_ != nullptr && IsWindowEnabled(lastFocus_) ? lastFocus_ : nullptr;
+        // At first the focus is on the first item button that can take it.
+        SetFocus(target != nullptr ? target : GetNextDlgTabItem(hwnd_, text1_, FALSE));
+        return 0;
+    }
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        hwnd_ = text1_ = command2_ = lastFocus_ = nullptr;
+        command1_.fill(nullptr);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void Form1::DrawButton(const DRAWITEMSTRUCT& item) const
+{
+    const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+    const bool disabled = (item.itemState & ODS_DISABLED) != 0;
+    HDC dc = item.hDC;
+    RECT face = item.rcItem;
+
+    FillRect(dc, &face, item.CtlID == kCommand2Id ? gdi_->command2Brush : gdi_->command1Brush);
+    // A picked button lies flat, so the board shows at a glance what is left.
+    DrawEdge(dc, &face, disabled ? BDR_SUNKENOUTER : pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_ADJUST);
+
+    std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(item.hwndItem)) + 1, L'\0');
+    caption.resize(static_cast<std::size_t>(
+        GetWindowTextW(item.hwndItem, caption.data(), static_cast<int>(caption.size()))));
+    if (pressed) {
+        OffsetRect(&face, 1, 1);
+    }
+    const int savedState = SaveDC(dc);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
+    // Names are shown as they are: an "&" is no mnemonic, and a name too wide ends in an ellipsis.
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &face,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    RestoreDC(dc, savedState);
+
+    if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0) {
+        RECT focus = item.rcItem;
+        InflateRect(&focus, -2, -2);
+        DrawFocusRect(dc, &focus);
+    }
+}
+
+}  // namespace tessary
