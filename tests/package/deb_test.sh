@@ -67,7 +67,7 @@ done
 (( seen )) || fail "no window 'Tessary - Varrow' within 20 s: $(cat "$work/game.log")"
 [[ $(readlink "/proc/$game_pid/exe") == /opt/tessary/tessary ]] || fail "the window's process is not /opt/tessary/tessary"
 grep -q 'Width: 501$' "$work/window" && grep -q 'Height: 337$' "$work/window" \
-    || fail "the window is not 501 x 337: $(cat "$work/window")"
+    || fail "the window is not the game's 501 x 337 board: $(grep -E 'Width|Height' "$work/window"); game: $(cat "$work/game.log")"
 kill "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 game_pid=''
