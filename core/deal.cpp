@@ -30,7 +30,18 @@ std::uint64_t Mix(std::uint64_t x)
                     " different names: " + problem);
 }
 
-// The first problem in list order that leaves some button without a name.
+// Characters of UTF-8 text: every byte but the continuation bytes starts one.
+std::size_t CharacterCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (const char ch : text) {
+        count += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return count;
+}
+
+// The first problem in list order that leaves some button without a name, or with one too long
+// to show. A name quoted in a message is therefore never longer than kMaxNameLength.
 void CheckDealable(const ItemNames& list, const std::filesystem::path& itemFile)
 {
     std::unordered_map<std::string_view, Index> firstSeen;
@@ -38,6 +49,10 @@ void CheckDealable(const ItemNames& list, const std::filesystem::path& itemFile)
         const ItemName& name = list[Slot(position)];
         if (name.empty()) {
             ThrowUnfit(itemFile, "name " + std::to_string(position) + " is empty");
+        }
+        if (name.size() > Deal::kMaxNameLength && CharacterCount(name) > Deal::kMaxNameLength) {
+            throw GameError("the item file " + PathText(itemFile) + " holds a name longer than " +
+                            std::to_string(Deal::kMaxNameLength) + " characters: name " + std::to_string(position));
         }
         const auto [earlier, inserted] = firstSeen.emplace(name, position);
         if (!inserted) {

@@ -1,6 +1,7 @@
 // The random deal of the item names onto the item buttons.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -31,11 +32,14 @@ public:
 
     // A new board, slot i for item button i, each name of list on exactly one slot.
     // Throws GameError naming itemFile when list does not hold ItemCount different non-empty
-    // names, since no complete deal exists then.
+    // names, since no complete deal exists then, or holds a name longer than kMaxNameLength.
     ItemNames DealBoard(const ItemNames& list, const std::filesystem::path& itemFile);
 
     // Far above any deal's need (about 300 draws), so that no input can keep a deal running.
     static constexpr int kMaxDraws = 1'000'000;
+    // The longest name, in characters, that DealBoard accepts: a button shows a dozen, and the
+    // window would lay out a name of millions for minutes. DealBoard refuses a longer one.
+    static constexpr std::size_t kMaxNameLength = 255;
 
 private:
     Clock clock_;

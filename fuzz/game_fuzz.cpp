@@ -38,11 +38,18 @@ std::vector<std::string_view> Parts(std::string_view input)
     return parts;
 }
 
+std::size_t Characters(std::string_view name)
+{
+    return static_cast<std::size_t>(
+        std::count_if(name.begin(), name.end(), [](char ch) { return (static_cast<unsigned char>(ch) >> 6) != 2; }));
+}
+
+// 66 different names, none empty and none too long to show.
 bool Dealable(const ItemNames& list)
 {
     std::set<std::string_view> seen;
     for (const auto& name : list) {
-        if (name.empty() || !seen.insert(name).second) {
+        if (name.empty() || Characters(name) > Deal::kMaxNameLength || !seen.insert(name).second) {
             return false;
         }
     }
