@@ -46,9 +46,7 @@ install(CODE "
                             \"configure it with -DCMAKE_INSTALL_PREFIX=\${prefix} instead of passing --prefix.\")
     endif()")
 
-if(TARGET tessary)
-    install(TARGETS tessary RUNTIME DESTINATION "${tessary_app_dir}")
-endif()
+install(TARGETS tessary RUNTIME DESTINATION "${tessary_app_dir}")
 install(FILES data/data.txt assets/sounds/CHIMES.WAV assets/sounds/EXPLODE.WAV assets/sounds/HORN1.WAV
         DESTINATION "${tessary_app_dir}")
 
@@ -93,7 +91,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 include(CPack)
 
-if(TESSARY_PACKAGE_TESTS AND TARGET tessary)
+if(TESSARY_PACKAGE_TESTS)
     enable_testing()
     add_subdirectory(tests/package)
 endif()
