@@ -378,7 +378,8 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED) {
+        // An owner-drawn button reports the second click of a double click apart: a click all the same.
+        if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == BN_DOUBLECLICKED) {
             const int id = LOWORD(wParam);
             if (IsItemIndex(id - kCommand1Id)) {
                 Command1_Click(static_cast<Index>(id - kCommand1Id));
@@ -404,6 +405,16 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         GetClientRect(hwnd_, &client);
         FillRect(reinterpret_cast<HDC>(wParam), &client, gdi_->formBrush);
         return 1;
+    }
+    case WM_NEXTDLGCTL: {
+        // The record box, being multi-line, takes the tab key itself and hands it on with this
+        // message, as it would in a dialog box.
+        HWND target = LOWORD(lParam) != 0 ? reinterpret_cast<HWND>(wParam)
+                                          : GetNextDlgTabItem(hwnd_, GetFocus(), wParam != 0 ? TRUE : FALSE);
+        if (target != nullptr) {
+            SetFocus(target);
+        }
+        return 0;
     }
     case WM_ACTIVATE:
         // The focus leaves with the window and comes back to where it was.

@@ -1,0 +1,111 @@
+// Lists the top-level windows that carry a given caption, and their controls, for the tests that
+// drive tessary.exe from outside. One line per window, tab-separated, UTF-8:
+//   window <class> <visible> <client left> <top> <right> <bottom> <caption>
+//   child  <id> <class> <enabled> <visible> <left> <top> <right> <bottom> <text>
+//   focus  <id of the control that has the keyboard focus>
+// Rectangles are in screen pixels. In texts, \ tab CR LF are written \\ \t \r \n.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+
+#include "frontend/game_window_win32.h"
+
+namespace {
+
+std::string Escaped(const std::wstring& text)
+{
+    std::string out;
+    for (const char c : tessary::WideToUtf8(text)) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::wstring ClassOf(HWND hwnd)
+{
+    wchar_t name[256] = {};
+    GetClassNameW(hwnd, name, 256);
+    return name;
+}
+
+// WM_GETTEXT, as controls of another process keep their text to themselves otherwise.
+std::wstring TextOf(HWND hwnd)
+{
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length);
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                        2000, &copied);
+    text.resize(copied);
+    return text;
+}
+
+void Print(const std::string& line)
+{
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+std::string Numbers(RECT rect)
+{
+    return std::to_string(rect.left) + '\t' + std::to_string(rect.top) + '\t' + std::to_string(rect.right) + '\t' +
+           std::to_string(rect.bottom);
+}
+
+BOOL CALLBACK PrintChild(HWND child, LPARAM)
+{
+    RECT rect;
+    GetWindowRect(child, &rect);
+    Print("child\t" + std::to_string(GetDlgCtrlID(child)) + '\t' + Escaped(ClassOf(child)) + '\t' +
+          (IsWindowEnabled(child) ? "1" : "0") + '\t' + (IsWindowVisible(child) ? "1" : "0") + '\t' +
+          Numbers(rect) + '\t' + Escaped(TextOf(child)));
+    return TRUE;
+}
+
+BOOL CALLBACK PrintTopLevel(HWND hwnd, LPARAM caption)
+{
+    const std::wstring text = TextOf(hwnd);
+    if (text != reinterpret_cast<const wchar_t*>(caption)) {
+        return TRUE;
+    }
+    RECT client;
+    GetClientRect(hwnd, &client);
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    Print("window\t" + Escaped(ClassOf(hwnd)) + '\t' + (IsWindowVisible(hwnd) ? "1" : "0") + '\t' + Numbers(client) +
+          '\t' + Escaped(text));
+    EnumChildWindows(hwnd, PrintChild, 0);
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &thread) && thread.hwndFocus != nullptr &&
+        IsChild(hwnd, thread.hwndFocus)) {
+        Print("focus\t" + std::to_string(GetDlgCtrlID(thread.hwndFocus)));
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+int main()
+{
+    _setmode(_fileno(stdout), _O_BINARY);
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (count != 2) {
+        std::fputs("usage: window_probe CAPTION\n", stderr);
+        return 2;
+    }
+    EnumWindows(PrintTopLevel, reinterpret_cast<LPARAM>(arguments[1]));
+    LocalFree(arguments);
+    return 0;
+}
