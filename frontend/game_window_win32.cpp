@@ -151,7 +151,7 @@ void RegisterFormClass(HINSTANCE instance, WNDPROC windowProc)
 
 }  // namespace
 
-// The pens and brushes of the window, made for its DPI, and freed after the controls that use them.
+// The fonts and brushes of the window, made for its DPI, and freed after the controls that use them.
 struct Form1::Gdi {
     explicit Gdi(int dpi)
         : text1Font(CreateLayoutFont(layout::kText1Font, dpi)),
