@@ -129,7 +129,6 @@ SdlCuePlayer::SdlCuePlayer(const std::filesystem::path& folder, std::ostream& wa
     }
     // Without a sound server SDL falls back to ALSA, and with no device this fails at once.
     if (Mix_OpenAudio(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, kChunkFrames) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     // One channel: playing a cue on it replaces whatever it was playing.
@@ -173,18 +172,18 @@ Mix_Chunk* SdlCuePlayer::LoadCue(const std::filesystem::path& file, std::ostream
 SdlCuePlayer::~SdlCuePlayer()
 {
     playerExists = false;
-    if (!open_) {
-        return;
-    }
-    Mix_HaltChannel(-1);
-    for (Mix_Chunk* chunk : chunks_) {
-        if (chunk != defaultTone_) {
-            Mix_FreeChunk(chunk);
+    if (open_) {
+        Mix_HaltChannel(-1);
+        for (Mix_Chunk* chunk : chunks_) {
+            if (chunk != defaultTone_) {
+                Mix_FreeChunk(chunk);
+            }
         }
+        Mix_FreeChunk(defaultTone_);
+        Mix_CloseAudio();
     }
-    Mix_FreeChunk(defaultTone_);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The player is SDL's only user, and SDL_Quit also closes the D-Bus connection SDL opened.
+    SDL_Quit();
 }
 
 void SdlCuePlayer::PlayCue(SoundCue cue)

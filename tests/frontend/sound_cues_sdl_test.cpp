@@ -6,18 +6,21 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 
 #include "frontend/sound_cues.h"
 #include "frontend/sound_cues_sdl.h"
 #include "tests/core/fakes.h"
+#include "tests/frontend/wave_file.h"
 
 namespace tessary {
 namespace {
 
+using testing::FileBytes;
+using testing::ReadWave;
 using testing::TempDir;
+using testing::Wave;
 
 // Chooses SDL's audio driver for as long as it lives.
 class AudioDriver {
@@ -46,42 +49,6 @@ private:
 
 constexpr SoundCue kCues[] = {SoundCue::Chime, SoundCue::Explode, SoundCue::Horn};
 
-std::string Bytes(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::uint32_t LittleEndian(const std::string& bytes, std::size_t at, int size)
-{
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) {
-        value = value << 8 | static_cast<std::uint8_t>(bytes.at(at + static_cast<std::size_t>(i)));
-    }
-    return value;
-}
-
-// The format of a plain PCM wave file with its "fmt " chunk first, as ours are written.
-struct WaveFormat {
-    std::uint32_t channels, rate, bits, frames;
-};
-
-WaveFormat ReadFormat(const std::string& bytes)
-{
-    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
-    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
-    EXPECT_EQ(LittleEndian(bytes, 20, 2), 1u) << "not PCM";
-    const std::uint32_t channels = LittleEndian(bytes, 22, 2);
-    const std::uint32_t bits = LittleEndian(bytes, 34, 2);
-    std::size_t chunk = 20 + LittleEndian(bytes, 16, 4);
-    while (bytes.substr(chunk, 4) != "data") {
-        chunk += 8 + LittleEndian(bytes, chunk + 4, 4);
-    }
-    const std::uint32_t dataBytes = LittleEndian(bytes, chunk + 4, 4);
-    EXPECT_EQ(bytes.size(), chunk + 8 + dataBytes);
-    return {channels, LittleEndian(bytes, 24, 4), bits, dataBytes / (channels * bits / 8)};
-}
-
 // The wave files the build puts beside the test, with the game's own.
 std::filesystem::path BuiltCues() { return ExecutableDirectory(); }
 
@@ -89,13 +56,12 @@ TEST(SoundCueFiles, AreOurShortSixteenBitMonoWaves)
 {
     for (const SoundCue cue : kCues) {
         SCOPED_TRACE(CueFileName(cue));
-        const WaveFormat format = ReadFormat(Bytes(BuiltCues() / CueFileName(cue)));
-        EXPECT_EQ(format.channels, 1u);
-        EXPECT_EQ(format.bits, 16u);
-        EXPECT_TRUE(format.rate == 22050 || format.rate == 44100) << format.rate;
-        const double seconds = double(format.frames) / format.rate;
-        EXPECT_GT(seconds, 0.3);
-        EXPECT_LT(seconds, 1.5);
+        const Wave wave = ReadWave(FileBytes(BuiltCues() / CueFileName(cue)));
+        EXPECT_EQ(wave.channels, 1u);
+        EXPECT_EQ(wave.bits, 16u);
+        EXPECT_TRUE(wave.rate == 22050 || wave.rate == 44100) << wave.rate;
+        EXPECT_GT(wave.Seconds(), 0.3);
+        EXPECT_LT(wave.Seconds(), 1.5);
     }
 }
 
@@ -113,19 +79,16 @@ TEST(SoundCueFiles, LoadWithoutWarningOrDefaultTone)
 
 TEST(DefaultTone, IsAShortPlainToneInAValidWave)
 {
-    const std::vector<std::uint8_t> wave = DefaultToneWave();
-    const std::string bytes(wave.begin(), wave.end());
-    const WaveFormat format = ReadFormat(bytes);
-    EXPECT_EQ(format.channels, 1u);
-    EXPECT_EQ(format.bits, 16u);
-    EXPECT_EQ(format.rate, std::uint32_t(kDefaultToneSampleRate));
-    EXPECT_EQ(format.frames, std::uint32_t(kDefaultToneSampleRate * kDefaultToneMilliseconds / 1000));
+    const std::vector<std::uint8_t> bytes = DefaultToneWave();
+    const Wave wave = ReadWave(std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(wave.channels, 1u);
+    EXPECT_EQ(wave.bits, 16u);
+    EXPECT_EQ(wave.rate, std::uint32_t(kDefaultToneSampleRate));
+    EXPECT_EQ(wave.samples.size(), std::size_t(kDefaultToneSampleRate * kDefaultToneMilliseconds / 1000));
 
     int crossings = 0;
-    for (std::size_t i = 46; i + 2 < bytes.size(); i += 2) {
-        const auto a = static_cast<std::int16_t>(LittleEndian(bytes, i - 2, 2));
-        const auto b = static_cast<std::int16_t>(LittleEndian(bytes, i, 2));
-        crossings += (a < 0) != (b < 0) ? 1 : 0;
+    for (std::size_t i = 1; i < wave.samples.size(); ++i) {
+        crossings += (wave.samples[i - 1] < 0) != (wave.samples[i] < 0) ? 1 : 0;
     }
     const int expected = 2 * kDefaultToneHertz * kDefaultToneMilliseconds / 1000;
     EXPECT_NEAR(crossings, expected, 4);
@@ -180,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         Spoilt{"HeaderCutShort", [](const std::filesystem::path& file) { Write(file, "RIFF\x24\x10\0\0WAVEfmt "); }},
         Spoilt{"NoSamples",
                [](const std::filesystem::path& file) {
-                   const std::string wave = Bytes(BuiltCues() / "CHIMES.WAV");
+                   const std::string wave = FileBytes(BuiltCues() / "CHIMES.WAV");
                    Write(file, wave.substr(0, 44).replace(40, 4, std::string(4, '\0')));
                }},
         Spoilt{"AFolder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }}),

@@ -1,0 +1,697 @@
+// End to end: the built game on a virtual X display, clicked with xdotool at real screen
+// coordinates, its screen read back from a screenshot, and its sound recorded from the monitor of
+// a PulseAudio null sink. The display and the sound server belong to the test and end with it.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "frontend/sound_cues.h"
+#include "frontend/sound_cues_sdl.h"
+#include "frontend/window_layout.h"
+#include "tests/core/fakes.h"
+#include "tests/frontend/wave_file.h"
+
+namespace tessary {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FileBytes;
+using testing::ReadWave;
+using testing::TempDir;
+using testing::Wave;
+
+constexpr int kRecordRate = 44100;
+// A cue counts as sounding while it is above this level; the null sink's silence is exactly 0.
+constexpr int kAudible = 200;
+
+bool PollUntil(const std::function<bool()>& ready, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+QString Text(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+struct Finished {
+    int status = -1;  // -1: did not start, crashed or timed out
+    QByteArray output;
+};
+
+Finished Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForFinished(15000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput()};
+}
+
+void Stop(QProcess& process)
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(3000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+}
+
+// An X display of 1024 x 768 and a sound server whose only sink is a null sink, both private.
+class Desktop {
+public:
+    Desktop()
+    {
+        environment_ = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "SDL_AUDIODRIVER", "WAYLAND_DISPLAY"}) {
+            environment_.remove(QString::fromLatin1(name));
+        }
+        // A sanitizer build of the game checks for leaks as it ends; some system libraries never
+        // free what they hold, and that is not the game's leak.
+        const QString leaks = environment_.value(QStringLiteral("LSAN_OPTIONS"));
+        if (!leaks.contains(QStringLiteral("suppressions="))) {
+            environment_.insert(QStringLiteral("LSAN_OPTIONS"),
+                                leaks + (leaks.isEmpty() ? "" : ":") + "suppressions=" TESSARY_LSAN_SUPPRESSIONS);
+        }
+        if (StartDisplay()) {
+            StartSoundServer();
+        }
+    }
+    ~Desktop()
+    {
+        Stop(pulse_);
+        Stop(xvfb_);
+    }
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    const std::string& Problem() const { return problem_; }
+
+    // For a failure message: whether the display is still there.
+    std::string State() const
+    {
+        const QString display = environment_.value(QStringLiteral("DISPLAY"));
+        const bool socket = std::filesystem::exists("/tmp/.X11-unix/X" + display.mid(1).toStdString());
+        return "display " + display.toStdString() + (xvfb_.state() == QProcess::Running ? " running" : " ended") +
+               (socket ? " with" : " without") + " its socket";
+    }
+    const QProcessEnvironment& Environment() const { return environment_; }
+
+private:
+    // Whether no X server holds display number, by any of the three marks a server leaves: its
+    // lock file, its socket file, and its abstract socket (which outlives a deleted file).
+    static bool DisplayFree(int number)
+    {
+        const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock") || std::filesystem::exists(name)) {
+            return false;
+        }
+        std::ifstream sockets("/proc/net/unix");
+        for (std::string line; std::getline(sockets, line);) {
+            if (line.size() >= name.size() + 1 && line.compare(line.size() - name.size() - 1, std::string::npos, "@" + name) == 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool StartDisplay()
+    {
+        // Well away from the numbers people and other tools pick first.
+        const int first = 200 + static_cast<int>(QCoreApplication::applicationPid() % 400);
+        for (int number = first; number < first + 100; ++number) {
+            if (!DisplayFree(number)) {
+                continue;
+            }
+            const QString display = QStringLiteral(":%1").arg(number);
+            xvfb_.setStandardOutputFile(QProcess::nullDevice());
+            xvfb_.setStandardErrorFile(QProcess::nullDevice());
+            // -noreset: the server would otherwise reset whenever its last client leaves, refusing
+            // whoever connects meanwhile.
+            xvfb_.start(QStringLiteral("Xvfb"), {display, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
+            if (!xvfb_.waitForStarted()) {
+                problem_ = "Xvfb cannot be started";
+                return false;
+            }
+            environment_.insert(QStringLiteral("DISPLAY"), display);
+            const bool answers = PollUntil(
+                [&] {
+                    return xvfb_.state() != QProcess::Running ||
+                           Run("xdotool", {"getdisplaygeometry"}, environment_).status == 0;
+                },
+                10s);
+            if (answers && xvfb_.state() == QProcess::Running) {
+                return true;
+            }
+            Stop(xvfb_);  // another server took the number meanwhile: try the next
+        }
+        problem_ = "no free X display number";
+        return false;
+    }
+
+    void StartSoundServer()
+    {
+        const auto home = dir_.path() / "home";
+        const auto runtime = dir_.path() / "runtime";
+        const auto socket = dir_.path() / "pulse";
+        std::filesystem::create_directories(home);
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        environment_.insert(QStringLiteral("HOME"), Text(home));
+        environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), Text(runtime));
+        environment_.insert(QStringLiteral("PULSE_SERVER"), "unix:" + Text(socket));
+
+        // As root, PulseAudio warns but runs a per-user server all the same.
+        pulse_.setProcessEnvironment(environment_);
+        pulse_.setStandardOutputFile(QProcess::nullDevice());
+        pulse_.setStandardErrorFile(Text(dir_.path() / "pulse.log"));
+        pulse_.start(QStringLiteral("pulseaudio"),
+                     {"-n", "--daemonize=no", "--system=no", "--use-pid-file=no", "--exit-idle-time=-1",
+                      "--disallow-exit", "--high-priority=no", "--realtime=no", "--no-cpu-limit", "-L",
+                      "module-null-sink sink_name=tessary_null", "-L",
+                      "module-native-protocol-unix auth-anonymous=1 socket=" + Text(socket)});
+        if (!pulse_.waitForStarted() ||
+            !PollUntil([&] { return Run("pactl", {"info"}, environment_).status == 0; }, 10s)) {
+            problem_ = "PulseAudio did not start: " + FileBytes(dir_.path() / "pulse.log");
+        }
+    }
+
+    TempDir dir_;
+    QProcessEnvironment environment_;
+    QProcess xvfb_;
+    QProcess pulse_;
+    std::string problem_;
+};
+
+// Everything the null sink plays, as 16-bit mono at kRecordRate, written to a file as it comes so
+// that the recording never waits for the test.
+class Recorder {
+public:
+    explicit Recorder(const Desktop& desktop, const std::filesystem::path& file) : file_(file)
+    {
+        process_.setProcessEnvironment(desktop.Environment());
+        process_.start(QStringLiteral("parec"), {"--device=tessary_null.monitor", "--format=s16le",
+                                                 QStringLiteral("--rate=%1").arg(kRecordRate), "--channels=1",
+                                                 "--latency-msec=10", "--raw", Text(file)});
+    }
+    ~Recorder() { Stop(process_); }
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    bool Started()
+    {
+        return process_.waitForStarted() && PollUntil([&] { return Mark() > 0; }, 10s);
+    }
+
+    // How much has been recorded so far.
+    std::size_t Mark() const
+    {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(file_, error);
+        return error ? 0 : static_cast<std::size_t>(size / 2);
+    }
+
+    // The first sound that starts after mark, from its first audible sample on, long enough to
+    // hold a sound of the given length and some silence after it.
+    std::optional<std::vector<std::int16_t>> SoundAfter(std::size_t mark, double seconds) const
+    {
+        std::vector<std::int16_t> samples;
+        std::size_t onset = 0;
+        // Room after the sound for the silence of any drop-outs a busy machine puts into it.
+        const auto frames = static_cast<std::size_t>((seconds + 0.8) * kRecordRate);
+        const bool heard = PollUntil(
+            [&] {
+                samples = Samples();
+                if (onset == 0) {
+                    for (std::size_t i = mark; i < samples.size(); ++i) {
+                        if (std::abs(samples[i]) > kAudible) {
+                            onset = i;
+                            break;
+                        }
+                    }
+                }
+                return onset != 0 && samples.size() >= onset + frames;
+            },
+            10s);
+        if (!heard) {
+            return std::nullopt;
+        }
+        return std::vector<std::int16_t>(samples.begin() + static_cast<std::ptrdiff_t>(onset),
+                                         samples.begin() + static_cast<std::ptrdiff_t>(onset + frames));
+    }
+
+private:
+    std::vector<std::int16_t> Samples() const
+    {
+        const std::string bytes = FileBytes(file_);
+        std::vector<std::int16_t> samples(bytes.size() / 2);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            samples[i] = static_cast<std::int16_t>(testing::LittleEndian(bytes, 2 * i, 2));
+        }
+        return samples;
+    }
+
+    std::filesystem::path file_;
+    QProcess process_;
+};
+
+// A sound as it is heard: from its first to its last audible sample.
+struct Heard {
+    double seconds = 0;
+    int peak = 0;
+    int crossingsPerSecond = 0;
+    std::vector<double> loudness;  // root mean square over each 10 ms
+};
+
+Heard Listen(const std::vector<std::int16_t>& samples, std::uint32_t rate)
+{
+    const auto audible = [](std::int16_t sample) { return std::abs(sample) > kAudible; };
+    const auto first = std::find_if(samples.begin(), samples.end(), audible);
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), audible).base();
+    Heard heard;
+    if (first >= last) {
+        return heard;
+    }
+    heard.seconds = double(last - first) / rate;
+    int crossings = 0;
+    for (auto at = first; at != last; ++at) {
+        heard.peak = std::max(heard.peak, std::abs(int(*at)));
+        crossings += at != first && ((*(at - 1) < 0) != (*at < 0)) ? 1 : 0;
+    }
+    heard.crossingsPerSecond = int(crossings / heard.seconds);
+    const auto window = static_cast<std::ptrdiff_t>(rate / 100);
+    for (auto at = first; last - at >= window; at += window) {
+        double sum = 0;
+        std::for_each(at, at + window, [&](std::int16_t sample) { sum += double(sample) * sample; });
+        heard.loudness.push_back(std::sqrt(sum / double(window)));
+    }
+    return heard;
+}
+
+// How far the loudness of heard strays from that of expected, as a share of expected's loudness.
+double Difference(const std::vector<double>& heard, const std::vector<double>& expected)
+{
+    double apart = 0;
+    double total = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        apart += std::abs((i < heard.size() ? heard[i] : 0) - expected[i]);
+        total += expected[i];
+    }
+    return total > 0 ? apart / total : 1;
+}
+
+// A sound server that misses its deadline on a busy machine plays a stretch of exact silence and
+// then carries on where the sound was. Those stretches are taken out, so that what is compared is
+// the sound itself; no sound holds a millisecond of exact silence of its own.
+std::vector<std::int16_t> WithoutDropOuts(const std::vector<std::int16_t>& samples, double& dropped)
+{
+    constexpr std::size_t kRun = kRecordRate / 1000;
+    const auto audible = [](std::int16_t sample) { return std::abs(sample) > kAudible; };
+    const auto first = std::find_if(samples.begin(), samples.end(), audible);
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), audible).base();
+    std::vector<std::int16_t> kept;
+    std::size_t zeros = 0;
+    std::size_t removed = 0;
+    for (const std::int16_t sample : std::vector<std::int16_t>(first, std::max(first, last))) {
+        zeros = sample == 0 ? zeros + 1 : 0;
+        kept.push_back(sample);
+        if (zeros == kRun) {
+            kept.resize(kept.size() - kRun);
+            removed += kRun;
+        } else if (zeros > kRun) {
+            kept.pop_back();
+            ++removed;
+        }
+    }
+    dropped = double(removed) / kRecordRate;
+    return kept;
+}
+
+// What was heard after mark, drop-outs taken out; nothing when nothing was heard.
+std::optional<Heard> HeardAfter(const Recorder& recorder, std::size_t mark, double seconds)
+{
+    const auto recorded = recorder.SoundAfter(mark, seconds);
+    if (!recorded) {
+        return std::nullopt;
+    }
+    double dropped = 0;
+    const Heard heard = Listen(WithoutDropOuts(*recorded, dropped), kRecordRate);
+    if (dropped > 0) {
+        std::cerr << "note: " << dropped << " s of drop-outs were taken out of the recording\n";
+    }
+    return heard;
+}
+
+// The recording after mark holds the whole of wave: as long, as loud, and shaped alike.
+void ExpectHeardInFull(const Recorder& recorder, std::size_t mark, const Wave& wave, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_EQ(wave.channels, 1u);
+    const Heard expected = Listen(wave.samples, wave.rate);
+    const auto heardOrNot = HeardAfter(recorder, mark, wave.Seconds());
+    ASSERT_TRUE(heardOrNot) << "nothing was heard";
+    const Heard& heard = *heardOrNot;
+    EXPECT_NEAR(heard.seconds, expected.seconds, 0.02) << "cut short or drawn out";
+    EXPECT_NEAR(double(heard.peak) / expected.peak, 1.0, 0.15) << "not at its own loudness";
+    EXPECT_LT(Difference(heard.loudness, expected.loudness), 0.1) << "not the same sound";
+}
+
+Wave CueWave(SoundCue cue) { return ReadWave(FileBytes(std::filesystem::path(TESSARY_GAME_DIR) / CueFileName(cue))); }
+
+// The game with its files in a folder of its own, running on the desktop.
+class RunningGame {
+public:
+    RunningGame(const Desktop& desktop, std::filesystem::path folder)
+        : environment_(desktop.Environment()), folder_(std::move(folder))
+    {
+        process_.setProcessEnvironment(environment_);
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.setStandardErrorFile(Text(folder_ / "stderr.txt"));
+        process_.start(Text(folder_ / "tessary"), {});
+    }
+    ~RunningGame() { Stop(process_); }
+    RunningGame(const RunningGame&) = delete;
+    RunningGame& operator=(const RunningGame&) = delete;
+
+    // The visible windows captioned with the game's caption, by X window id.
+    std::vector<std::pair<QString, QRect>> Windows() const
+    {
+        std::vector<std::pair<QString, QRect>> windows;
+        const auto ids = Run("xdotool", {"search", "--onlyvisible", "--name", QStringLiteral("^%1$").arg(layout::kWindowCaption)},
+                             environment_);
+        for (const QByteArray& id : ids.output.split('\n')) {
+            if (id.isEmpty()) {
+                continue;
+            }
+            std::map<QString, int> values;
+            for (const QByteArray& line :
+                 Run("xdotool", {"getwindowgeometry", "--shell", QString::fromLatin1(id)}, environment_).output.split('\n')) {
+                const auto parts = line.split('=');
+                if (parts.size() == 2) {
+                    values[QString::fromLatin1(parts[0])] = parts[1].toInt();
+                }
+            }
+            windows.emplace_back(QString::fromLatin1(id), QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]));
+        }
+        return windows;
+    }
+
+    // Waits for the game's own window, the one of the layout's size, and notes where it lies.
+    bool WaitForWindow()
+    {
+        const QSize client(layout::ToPixels(layout::kClient.width), layout::ToPixels(layout::kClient.height));
+        return PollUntil(
+            [&] {
+                for (const auto& [id, geometry] : Windows()) {
+                    if (geometry.size() == client) {
+                        window_ = geometry;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            20s);
+    }
+
+    // A window with the game's caption that is not the game's window: the failure box.
+    std::optional<QString> WaitForFailureBox() const
+    {
+        std::optional<QString> box;
+        PollUntil(
+            [&] {
+                for (const auto& [id, geometry] : Windows()) {
+                    if (geometry.size() != window_.size()) {
+                        box = id;
+                    }
+                }
+                return box.has_value();
+            },
+            20s);
+        return box;
+    }
+
+    bool GameWindowShown() const
+    {
+        const auto windows = Windows();
+        return std::any_of(windows.begin(), windows.end(), [&](const auto& window) {
+            return window.second.size() == QSize(layout::ToPixels(layout::kClient.width), layout::ToPixels(layout::kClient.height));
+        });
+    }
+
+    // What the screen shows in the game's window, taken from the whole screen.
+    QImage Screen() const
+    {
+        const QImage screen = QImage::fromData(Run("import", {"-window", "root", "png:-"}, environment_).output, "PNG");
+        return screen.copy(window_);
+    }
+
+    void Click(QPoint inWindow) const
+    {
+        const QPoint at = window_.topLeft() + inWindow;
+        Run("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"},
+            environment_);
+    }
+
+    void PressReturnIn(const QString& window) const
+    {
+        Run("xdotool", {"windowfocus", "--sync", window, "key", "Return"}, environment_);
+    }
+
+    std::optional<int> ExitStatus()
+    {
+        if (!process_.waitForFinished(20000) || process_.exitStatus() != QProcess::NormalExit) {
+            return std::nullopt;
+        }
+        return process_.exitCode();
+    }
+
+    std::string Errors() const { return FileBytes(folder_ / "stderr.txt"); }
+
+    // The lines the game itself wrote to standard error, leaving out what libraries may add.
+    std::vector<std::string> OwnErrorLines() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(Errors());
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("tessary: ", 0) == 0) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+
+private:
+    QProcessEnvironment environment_;
+    std::filesystem::path folder_;
+    QProcess process_;
+    QRect window_;
+};
+
+QRect Pixels(layout::Rect twips)
+{
+    const auto rect = layout::ToPixels(twips);
+    return {rect.left, rect.top, rect.width, rect.height};
+}
+
+QColor Colour(layout::Rgb rgb) { return {rgb.red, rgb.green, rgb.blue}; }
+
+// How many pixels inside area (less its border) stand out from the fill: the ink of a caption.
+int Ink(const QImage& image, QRect area, layout::Rgb fill)
+{
+    int ink = 0;
+    const QRect inside = area.adjusted(2, 2, -2, -2);
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            ink += std::abs(pixel.red() - fill.red) + std::abs(pixel.green() - fill.green) +
+                               std::abs(pixel.blue() - fill.blue) > 90 ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+// The item buttons whose caption shows ink.
+std::vector<Index> InkedButtons(const QImage& screen)
+{
+    std::vector<Index> inked;
+    for (Index i = 1; i <= ItemCount; ++i) {
+        if (Ink(screen, Pixels(layout::Command1(i)), layout::kCommand1Background) > 10) {
+            inked.push_back(i);
+        }
+    }
+    return inked;
+}
+
+QPoint Centre(layout::Rect twips) { return Pixels(twips).center(); }
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        desktop_ = std::make_unique<Desktop>();
+        ASSERT_EQ(desktop_->Problem(), "");
+    }
+
+    // The game, its three sounds and an item list whose first name is the only one that draws
+    // ink: the other 65 are different runs of blanks. So the screen shows which button to pick.
+    std::filesystem::path Install(bool withList = true)
+    {
+        const auto folder = dir_.path() / "game";
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path built(TESSARY_GAME_DIR);
+        std::filesystem::copy_file(built / "tessary", folder / "tessary");
+        for (const SoundCue cue : {SoundCue::Chime, SoundCue::Explode, SoundCue::Horn}) {
+            std::filesystem::copy_file(built / CueFileName(cue), folder / CueFileName(cue));
+        }
+        if (withList) {
+            std::string list = "Wolfram\r\n";
+            for (int blanks = 1; blanks < ItemCount; ++blanks) {
+                list += '"' + std::string(static_cast<std::size_t>(blanks), ' ') + "\"\r\n";
+            }
+            dir_.Write("game/data.txt", list);
+        }
+        return folder;
+    }
+
+    TempDir dir_;
+    std::unique_ptr<Desktop> desktop_;
+};
+
+TEST_F(EndToEnd, ScreenShowsTheLayoutsColoursAndEveryClickSoundsItsCueInFull)
+{
+    const auto folder = Install();
+    Recorder recorder(*desktop_, dir_.path() / "sound.raw");
+    ASSERT_TRUE(recorder.Started());
+    RunningGame game(*desktop_, folder);
+    ASSERT_TRUE(game.WaitForWindow()) << desktop_->State() << '\n' << game.Errors();
+
+    QImage screen = game.Screen();
+    EXPECT_EQ(screen.pixelColor(3, 3), Colour(layout::kFormBackground));
+    EXPECT_EQ(screen.pixelColor(Pixels(layout::kText1).center()), Colour(layout::kText1Background));
+    const QRect reset = Pixels(layout::kCommand2);
+    EXPECT_EQ(screen.pixelColor(reset.left() + 4, reset.center().y()), Colour(layout::kCommand2Background));
+    for (Index i = 1; i <= ItemCount; ++i) {
+        const QRect item = Pixels(layout::Command1(i));
+        EXPECT_EQ(screen.pixelColor(item.left() + 4, item.center().y()), Colour(layout::kCommand1Background))
+            << "button " << i;
+    }
+    EXPECT_EQ(Ink(screen, Pixels(layout::kText1), layout::kText1Background), 0);
+    const auto inked = InkedButtons(screen);
+    ASSERT_EQ(inked.size(), 1u) << "exactly one button shows the first name";
+    const Index first = inked.front();
+
+    auto mark = recorder.Mark();
+    game.Click(Centre(layout::Command1(first)));
+    ExpectHeardInFull(recorder, mark, CueWave(SoundCue::Chime), "a correct pick chimes");
+    screen = game.Screen();
+    EXPECT_TRUE(InkedButtons(screen).empty()) << "the picked button is emptied";
+    EXPECT_GT(Ink(screen, Pixels(layout::kText1), layout::kText1Background), 10) << "the record shows the name";
+
+    mark = recorder.Mark();
+    game.Click(Centre(layout::Command1(first == 1 ? 2 : 1)));
+    ExpectHeardInFull(recorder, mark, CueWave(SoundCue::Explode), "a wrong pick explodes");
+
+    mark = recorder.Mark();
+    game.Click(Pixels(layout::kCommand2).center());
+    ExpectHeardInFull(recorder, mark, CueWave(SoundCue::Horn), "a reset sounds the horn");
+    screen = game.Screen();
+    EXPECT_EQ(Ink(screen, Pixels(layout::kText1), layout::kText1Background), 0) << "the record is emptied";
+    EXPECT_EQ(InkedButtons(screen).size(), 1u) << "a fresh board shows the first name again";
+
+    EXPECT_TRUE(game.OwnErrorLines().empty()) << game.Errors();
+}
+
+TEST_F(EndToEnd, MissingWaveFilePlaysTheDefaultToneAndWarnsOnceNamingIt)
+{
+    const auto folder = Install();
+    std::filesystem::remove(folder / "HORN1.WAV");
+    Recorder recorder(*desktop_, dir_.path() / "sound.raw");
+    ASSERT_TRUE(recorder.Started());
+    RunningGame game(*desktop_, folder);
+    ASSERT_TRUE(game.WaitForWindow()) << desktop_->State() << '\n' << game.Errors();
+
+    const auto mark = recorder.Mark();
+    game.Click(Pixels(layout::kCommand2).center());
+    const std::vector<std::uint8_t> tone = DefaultToneWave();
+    const Wave toneWave = ReadWave(std::string(tone.begin(), tone.end()));
+    ExpectHeardInFull(recorder, mark, toneWave, "the default tone");
+    const auto heard = HeardAfter(recorder, mark, toneWave.Seconds());
+    ASSERT_TRUE(heard);
+    EXPECT_NEAR(heard->crossingsPerSecond, 2 * kDefaultToneHertz, 40);
+
+    const auto lines = game.OwnErrorLines();
+    ASSERT_EQ(lines.size(), 1u) << game.Errors();
+    EXPECT_EQ(lines[0].rfind("tessary: warning: " + (folder / "HORN1.WAV").string() + " ", 0), 0u) << lines[0];
+}
+
+TEST_F(EndToEnd, MissingItemFileShowsOnlyTheFailureBoxThenEndsWithStatusOne)
+{
+    const auto folder = Install(false);
+    RunningGame game(*desktop_, folder);
+    const auto box = game.WaitForFailureBox();
+    ASSERT_TRUE(box) << game.Errors();
+    EXPECT_FALSE(game.GameWindowShown());
+    const auto lines = game.OwnErrorLines();
+    ASSERT_EQ(lines.size(), 1u) << game.Errors();
+    EXPECT_NE(lines[0].find((folder / "data.txt").string()), std::string::npos) << lines[0];
+
+    game.PressReturnIn(*box);
+    EXPECT_EQ(game.ExitStatus(), 1) << game.Errors();
+}
+
+TEST_F(EndToEnd, FailedResetShowsTheFailureBoxThenEndsWithStatusOne)
+{
+    const auto folder = Install();
+    RunningGame game(*desktop_, folder);
+    ASSERT_TRUE(game.WaitForWindow()) << desktop_->State() << '\n' << game.Errors();
+    std::filesystem::remove(folder / "data.txt");
+
+    game.Click(Pixels(layout::kCommand2).center());
+    const auto box = game.WaitForFailureBox();
+    ASSERT_TRUE(box) << game.Errors();
+    const auto lines = game.OwnErrorLines();
+    ASSERT_EQ(lines.size(), 1u) << game.Errors();
+    EXPECT_NE(lines[0].find((folder / "data.txt").string()), std::string::npos) << lines[0];
+
+    game.PressReturnIn(*box);
+    EXPECT_EQ(game.ExitStatus(), 1) << game.Errors();
+}
+
+}  // namespace
+}  // namespace tessary
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // QProcess wants an application object; no display is needed by the test itself.
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,70 @@
+// Reads the plain PCM wave files the game plays, for tests that look at the sound itself.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace tessary::testing {
+
+struct Wave {
+    std::uint32_t channels = 0;
+    std::uint32_t rate = 0;
+    std::uint32_t bits = 0;
+    std::vector<std::int16_t> samples;  // 16-bit files only; interleaved when channels > 1
+
+    double Seconds() const { return channels == 0 || rate == 0 ? 0 : double(samples.size()) / channels / rate; }
+};
+
+inline std::string FileBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline std::uint32_t LittleEndian(const std::string& bytes, std::size_t at, int size)
+{
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = value << 8 | static_cast<std::uint8_t>(bytes.at(at + static_cast<std::size_t>(i)));
+    }
+    return value;
+}
+
+// Records a test failure and returns an empty wave when bytes are not a PCM wave file that ends
+// with its data.
+inline Wave ReadWave(const std::string& bytes)
+{
+    Wave wave;
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 8, "WAVEfmt ") != 0) {
+        ADD_FAILURE() << "not a wave file";
+        return wave;
+    }
+    EXPECT_EQ(LittleEndian(bytes, 20, 2), 1u) << "not PCM";
+    wave.channels = LittleEndian(bytes, 22, 2);
+    wave.rate = LittleEndian(bytes, 24, 4);
+    wave.bits = LittleEndian(bytes, 34, 2);
+    std::size_t chunk = 20 + LittleEndian(bytes, 16, 4);
+    while (chunk + 8 <= bytes.size() && bytes.compare(chunk, 4, "data") != 0) {
+        chunk += 8 + LittleEndian(bytes, chunk + 4, 4);
+    }
+    if (chunk + 8 > bytes.size()) {
+        ADD_FAILURE() << "no data chunk";
+        return wave;
+    }
+    const std::uint32_t size = LittleEndian(bytes, chunk + 4, 4);
+    EXPECT_EQ(bytes.size(), chunk + 8 + size) << "data does not end the file";
+    if (wave.bits == 16) {
+        for (std::size_t at = chunk + 8; at + 1 < bytes.size() && at < chunk + 8 + size; at += 2) {
+            wave.samples.push_back(static_cast<std::int16_t>(LittleEndian(bytes, at, 2)));
+        }
+    }
+    return wave;
+}
+
+}  // namespace tessary::testing
