@@ -17,9 +17,11 @@
 namespace tessary {
 namespace {
 
-// 512 frames at 44.1 kHz keep the delay from PlayCue to sound near 12 ms without drop-outs.
+// 512 frames at 44.1 kHz keep the delay from PlayCue to sound near 12 ms without drop-outs. The
+// cues are 44.1 kHz mono, so loading them converts nothing and costs well under a millisecond;
+// the sound server spreads the one channel over the speakers.
 constexpr int kDeviceRate = 44100;
-constexpr int kDeviceChannels = 2;
+constexpr int kDeviceChannels = 1;
 constexpr int kChunkFrames = 512;
 // Our cues are about 50 KB; anything this large is not a cue and would only slow the start.
 constexpr std::uintmax_t kLargestCueFile = 16u << 20;

@@ -18,7 +18,7 @@ namespace tessary {
 // What a cue plays when its wave file is missing or unusable: a short plain tone.
 inline constexpr int kDefaultToneHertz = 660;
 inline constexpr int kDefaultToneMilliseconds = 300;
-inline constexpr int kDefaultToneSampleRate = 22050;
+inline constexpr int kDefaultToneSampleRate = 44100;
 
 // The default tone as a complete 16-bit mono wave file, in memory.
 std::vector<std::uint8_t> DefaultToneWave();

@@ -11,7 +11,7 @@ import sys
 import wave
 from pathlib import Path
 
-RATE = 22050  # Hz; 16-bit mono
+RATE = 44100  # Hz; 16-bit mono, the rate the game opens its sound device at
 PEAK = 0.8    # of full scale, leaving headroom for the device's resampler
 
 
