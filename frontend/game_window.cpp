@@ -28,7 +28,10 @@ QRect PixelRect(layout::Rect twips)
 
 QColor ToColor(layout::Rgb rgb) { return {rgb.red, rgb.green, rgb.blue}; }
 
-QString CssColor(const QColor& color) { return QStringLiteral("rgb(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue()); }
+QString CssColor(const QColor& color)
+{
+    return QStringLiteral("rgb(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue());
+}
 
 QFont ControlFont(const layout::Font& font)
 {

@@ -53,6 +53,12 @@ bool PollUntil(const std::function<bool()>& ready, std::chrono::milliseconds tim
     return true;
 }
 
+QSize ClientSize()
+{
+    const auto client = layout::ToPixels(layout::kClient);
+    return {client.width, client.height};
+}
+
 QString Text(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 struct Finished {
@@ -136,7 +142,8 @@ private:
         }
         std::ifstream sockets("/proc/net/unix");
         for (std::string line; std::getline(sockets, line);) {
-            if (line.size() >= name.size() + 1 && line.compare(line.size() - name.size() - 1, std::string::npos, "@" + name) == 0) {
+            const std::string abstract = "@" + name;
+            if (line.ends_with(abstract)) {
                 return false;
             }
         }
@@ -156,7 +163,8 @@ private:
             xvfb_.setStandardErrorFile(QProcess::nullDevice());
             // -noreset: the server would otherwise reset whenever its last client leaves, refusing
             // whoever connects meanwhile.
-            xvfb_.start(QStringLiteral("Xvfb"), {display, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
+            xvfb_.start(QStringLiteral("Xvfb"),
+                        {display, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
             if (!xvfb_.waitForStarted()) {
                 problem_ = "Xvfb cannot be started";
                 return false;
@@ -405,21 +413,23 @@ public:
     std::vector<std::pair<QString, QRect>> Windows() const
     {
         std::vector<std::pair<QString, QRect>> windows;
-        const auto ids = Run("xdotool", {"search", "--onlyvisible", "--name", QStringLiteral("^%1$").arg(layout::kWindowCaption)},
-                             environment_);
+        const QString caption = QStringLiteral("^%1$").arg(layout::kWindowCaption);
+        const auto ids = Run("xdotool", {"search", "--onlyvisible", "--name", caption}, environment_);
         for (const QByteArray& id : ids.output.split('\n')) {
             if (id.isEmpty()) {
                 continue;
             }
             std::map<QString, int> values;
-            for (const QByteArray& line :
-                 Run("xdotool", {"getwindowgeometry", "--shell", QString::fromLatin1(id)}, environment_).output.split('\n')) {
+            const auto geometry =
+                Run("xdotool", {"getwindowgeometry", "--shell", QString::fromLatin1(id)}, environment_);
+            for (const QByteArray& line : geometry.output.split('\n')) {
                 const auto parts = line.split('=');
                 if (parts.size() == 2) {
                     values[QString::fromLatin1(parts[0])] = parts[1].toInt();
                 }
             }
-            windows.emplace_back(QString::fromLatin1(id), QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]));
+            windows.emplace_back(QString::fromLatin1(id),
+                                 QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]));
         }
         return windows;
     }
@@ -427,11 +437,10 @@ public:
     // Waits for the game's own window, the one of the layout's size, and notes where it lies.
     bool WaitForWindow()
     {
-        const QSize client(layout::ToPixels(layout::kClient.width), layout::ToPixels(layout::kClient.height));
         return PollUntil(
             [&] {
                 for (const auto& [id, geometry] : Windows()) {
-                    if (geometry.size() == client) {
+                    if (geometry.size() == ClientSize()) {
                         window_ = geometry;
                         return true;
                     }
@@ -448,7 +457,7 @@ public:
         PollUntil(
             [&] {
                 for (const auto& [id, geometry] : Windows()) {
-                    if (geometry.size() != window_.size()) {
+                    if (geometry.size() != ClientSize()) {
                         box = id;
                     }
                 }
@@ -462,7 +471,7 @@ public:
     {
         const auto windows = Windows();
         return std::any_of(windows.begin(), windows.end(), [&](const auto& window) {
-            return window.second.size() == QSize(layout::ToPixels(layout::kClient.width), layout::ToPixels(layout::kClient.height));
+            return window.second.size() == ClientSize();
         });
     }
 
