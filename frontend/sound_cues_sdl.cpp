@@ -96,6 +96,7 @@ std::vector<std::uint8_t> DefaultToneWave()
     constexpr std::uint32_t dataBytes = frames * 2;
 
     std::vector<std::uint8_t> bytes;
+    bytes.reserve(44 + dataBytes);
     PutTag(bytes, "RIFF");
     PutLittleEndian(bytes, 36 + dataBytes, 4);
     PutTag(bytes, "WAVE");
