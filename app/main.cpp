@@ -12,6 +12,8 @@ int main(int argc, char* argv[])
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessary"));
     QApplication::setApplicationVersion(QString::fromUtf8(tessary::layout::kVersion));
+    // Lets a Wayland desktop match the window to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tessary.Tessary"));
     // Fusion draws the same everywhere; the window's style sheet then gives its colours exactly.
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setWindowIcon(tessary::WindowIcon());
