@@ -6,7 +6,7 @@
 # A case either plays (the window shows, survives clicks and a reset, and reports nothing) or fails
 # (only the failure box shows, never the game's window; the program writes one line
 # "tessary: <message>" naming data.txt and the problem, and exits with status 1). In every case the
-# program writes nothing into its folder.
+# program writes nothing, neither into its folder nor into the home folder.
 #
 # Usage: matrix.sh PROGRAM CASE      matrix.sh --list
 set -euo pipefail
@@ -171,8 +171,14 @@ ended()
     fail "the program did not end within $WAIT_SECONDS s"
 }
 
-# The names, sizes, times and contents of everything in the game's folder.
-snapshot() { find "$game" -printf '%P %y %s %T@\n' | sort; find "$game" -type f -exec md5sum {} + 2>/dev/null | sort; }
+# The names, sizes, times and contents of everything in the game's folder and in the folders the
+# toolkit was given for its own files; fontconfig's cache is the system's, not the program's.
+snapshot()
+{
+    local places=("$game" "$work/home" "$work/runtime")
+    find "${places[@]}" -path '*/.cache/fontconfig' -prune -o -printf '%p %y %s %T@\n' | sort
+    find "${places[@]}" -path '*/.cache/fontconfig' -prune -o -type f -exec md5sum {} + 2>/dev/null | sort
+}
 
 # The failure box is up: it must be the only window, and Return must end the program with status 1
 # and one line on standard error that names data.txt and holds every given fragment.
@@ -204,7 +210,7 @@ expect_start_failure()
     before=$(snapshot)
     launch
     expect_reported_failure "$@"
-    [[ $(snapshot) == "$before" ]] || fail "the program changed its folder"
+    [[ $(snapshot) == "$before" ]] || fail "the program wrote to disk"
 }
 
 # The start succeeds: exactly the game's window, which survives clicks and a reset.
@@ -242,7 +248,7 @@ expect_play()
     click "$window" "${ITEM66_AT[@]}"
     click "$window" "${RESET_AT[@]}"
     still_playing
-    [[ $(snapshot) == "$before" ]] || fail "the program changed its folder"
+    [[ $(snapshot) == "$before" ]] || fail "the program wrote to disk"
     kill -TERM "$pid"
     wait "$pid" 2>/dev/null || true
     pid=""
@@ -261,7 +267,7 @@ reset_on()
     echo "$before" >"$work/before-reset"
 }
 
-unchanged_since_reset() { [[ $(snapshot) == "$(cat "$work/before-reset")" ]] || fail "the program changed its folder"; }
+unchanged_since_reset() { [[ $(snapshot) == "$(cat "$work/before-reset")" ]] || fail "the program wrote to disk"; }
 
 # --- the cases
 
