@@ -1,9 +1,40 @@
 // The program's start: the sound cues, the one window, and the event loop until the window closes.
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
 
 #include "frontend/game_window.h"
-#include "frontend/sound_cues_sdl.h"
+#include "frontend/sound_cues_deferred.h"
 #include "frontend/window_layout.h"
+
+namespace {
+
+// Runs an action once a widget has been painted for the first time, after the paint has reached
+// the screen.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget& widget, std::function<void()> action) : action_(std::move(action))
+    {
+        widget.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, action_);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -18,11 +49,13 @@ int main(int argc, char* argv[])
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setWindowIcon(tessary::WindowIcon());
 
-    tessary::SdlCuePlayer cues;
+    tessary::DeferredCuePlayer cues;
     tessary::Form1 window(cues);
     if (!window.Load()) {
         return 1;
     }
+    // No cue sounds before the first click, so the sound libraries load after the board is seen.
+    const AfterFirstPaint loadSound(window, [&cues] { cues.Load(); });
     window.show();
     return QApplication::exec();
 }

@@ -46,7 +46,7 @@ install(CODE "
                             \"configure it with -DCMAKE_INSTALL_PREFIX=\${prefix} instead of passing --prefix.\")
     endif()")
 
-install(TARGETS tessary RUNTIME DESTINATION "${tessary_app_dir}")
+install(TARGETS tessary tessary_sound RUNTIME DESTINATION "${tessary_app_dir}" LIBRARY DESTINATION "${tessary_app_dir}")
 install(FILES data/data.txt assets/sounds/CHIMES.WAV assets/sounds/EXPLODE.WAV assets/sounds/HORN1.WAV
         DESTINATION "${tessary_app_dir}")
 

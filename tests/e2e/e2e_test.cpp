@@ -576,7 +576,9 @@ protected:
         const auto folder = dir_.path() / "game";
         std::filesystem::create_directories(folder);
         const std::filesystem::path built(TESSARY_GAME_DIR);
-        std::filesystem::copy_file(built / "tessary", folder / "tessary");
+        for (const char* file : {"tessary", "tessary-sound.so"}) {
+            std::filesystem::copy_file(built / file, folder / file);
+        }
         for (const SoundCue cue : {SoundCue::Chime, SoundCue::Explode, SoundCue::Horn}) {
             std::filesystem::copy_file(built / CueFileName(cue), folder / CueFileName(cue));
         }

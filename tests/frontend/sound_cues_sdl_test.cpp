@@ -4,12 +4,14 @@
 
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "frontend/sound_cues.h"
+#include "frontend/sound_cues_deferred.h"
 #include "frontend/sound_cues_sdl.h"
 #include "tests/core/fakes.h"
 #include "tests/frontend/wave_file.h"
@@ -177,6 +179,31 @@ TEST(CuePlayer, WithNoAudioDeviceEveryCueIsSilentAndNoFileIsRead)
         EXPECT_FALSE(player.PlaysDefaultTone(cue));
     }
     EXPECT_EQ(warnings.str(), "");
+}
+
+TEST(DeferredCuePlayer, MissingModuleLeavesEveryCueSilentWithOneWarningNamingIt)
+{
+    TempDir empty;
+    const auto module = empty.path() / "tessary-sound.so";
+    DeferredCuePlayer player(module);
+    ::testing::internal::CaptureStderr();
+    for (const SoundCue cue : kCues) {
+        player.PlayCue(cue);
+    }
+    const std::string warnings = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(warnings.rfind("tessary: warning: " + module.string() + " could not be loaded", 0), 0u) << warnings;
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
+}
+
+TEST(DeferredCuePlayer, LoadsTheSoundModuleBesideTheExecutableAndPlays)
+{
+    const AudioDriver silent("dummy");
+    DeferredCuePlayer player;
+    ::testing::internal::CaptureStderr();
+    player.Load();
+    player.PlayCue(SoundCue::Chime);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the module's player started no cue";
 }
 
 }  // namespace

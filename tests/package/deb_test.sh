@@ -69,6 +69,13 @@ done
 [[ $(readlink "/proc/$game_pid/exe") == /opt/tessary/tessary ]] || fail "the window's process is not /opt/tessary/tessary"
 grep -q 'Width: 501$' "$work/window" && grep -q 'Height: 337$' "$work/window" \
     || fail "the window is not the game's 501 x 337 board: $(grep -E 'Width|Height' "$work/window"); game: $(cat "$work/game.log")"
+# Once the board is up, the game loads its sound module from beside itself.
+for _ in $(seq 100); do
+    grep -q /opt/tessary/tessary-sound.so "/proc/$game_pid/maps" && break
+    sleep 0.1
+done
+grep -q /opt/tessary/tessary-sound.so "/proc/$game_pid/maps" \
+    || fail "the game did not load /opt/tessary/tessary-sound.so: $(cat "$work/game.log")"
 kill "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 game_pid=''

@@ -13,6 +13,7 @@ DESTDIR=$stage cmake --install "$build" >"$work/install.log" 2>&1 || fail "insta
 
 expected=$(sort <<EOF_LIST
 $app/tessary
+$app/tessary-sound.so
 $app/data.txt
 $app/CHIMES.WAV
 $app/EXPLODE.WAV

@@ -73,6 +73,7 @@ trap cleanup EXIT
 mkdir -p "$game" "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 ln "$program" "$game/tessary" 2>/dev/null || cp "$program" "$game/tessary"
+cp "$(dirname "$program")/tessary-sound.so" "$game/"
 for wave in "${WAVES[@]}"; do
     cp "$(dirname "$program")/$wave" "$game/"
 done
