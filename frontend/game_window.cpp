@@ -13,20 +13,13 @@
 #include <cstdio>
 #include <utility>
 
-#include "window_layout.h"
+#include "window_layout_qt.h"
 
 namespace tessary {
 namespace {
 
-// The layout is drawn in twips; Qt places widgets in device-independent pixels, so a high-DPI
-// display scales the whole window alike.
-QRect PixelRect(layout::Rect twips)
-{
-    const layout::Rect pixels = layout::ToPixels(twips);
-    return {pixels.left, pixels.top, pixels.width, pixels.height};
-}
-
-QColor ToColor(layout::Rgb rgb) { return {rgb.red, rgb.green, rgb.blue}; }
+using layout::PixelRect;
+using layout::ToColor;
 
 QString CssColor(const QColor& color)
 {

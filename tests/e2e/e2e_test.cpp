@@ -24,7 +24,7 @@
 
 #include "frontend/sound_cues.h"
 #include "frontend/sound_cues_sdl.h"
-#include "frontend/window_layout.h"
+#include "frontend/window_layout_qt.h"
 #include "tests/core/fakes.h"
 #include "tests/frontend/wave_file.h"
 
@@ -524,13 +524,8 @@ private:
     QRect window_;
 };
 
-QRect Pixels(layout::Rect twips)
-{
-    const auto rect = layout::ToPixels(twips);
-    return {rect.left, rect.top, rect.width, rect.height};
-}
-
-QColor Colour(layout::Rgb rgb) { return {rgb.red, rgb.green, rgb.blue}; }
+using layout::PixelRect;
+using layout::ToColor;
 
 // How many pixels inside area (less its border) stand out from the fill: the ink of a caption.
 int Ink(const QImage& image, QRect area, layout::Rgb fill)
@@ -552,14 +547,14 @@ std::vector<Index> InkedButtons(const QImage& screen)
 {
     std::vector<Index> inked;
     for (Index i = 1; i <= ItemCount; ++i) {
-        if (Ink(screen, Pixels(layout::Command1(i)), layout::kCommand1Background) > 10) {
+        if (Ink(screen, PixelRect(layout::Command1(i)), layout::kCommand1Background) > 10) {
             inked.push_back(i);
         }
     }
     return inked;
 }
 
-QPoint Centre(layout::Rect twips) { return Pixels(twips).center(); }
+QPoint Centre(layout::Rect twips) { return PixelRect(twips).center(); }
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -605,16 +600,16 @@ TEST_F(EndToEnd, ScreenShowsTheLayoutsColoursAndEveryClickSoundsItsCueInFull)
     ASSERT_TRUE(game.WaitForWindow()) << desktop_->State() << '\n' << game.Errors();
 
     QImage screen = game.Screen();
-    EXPECT_EQ(screen.pixelColor(3, 3), Colour(layout::kFormBackground));
-    EXPECT_EQ(screen.pixelColor(Pixels(layout::kText1).center()), Colour(layout::kText1Background));
-    const QRect reset = Pixels(layout::kCommand2);
-    EXPECT_EQ(screen.pixelColor(reset.left() + 4, reset.center().y()), Colour(layout::kCommand2Background));
+    EXPECT_EQ(screen.pixelColor(3, 3), ToColor(layout::kFormBackground));
+    EXPECT_EQ(screen.pixelColor(PixelRect(layout::kText1).center()), ToColor(layout::kText1Background));
+    const QRect reset = PixelRect(layout::kCommand2);
+    EXPECT_EQ(screen.pixelColor(reset.left() + 4, reset.center().y()), ToColor(layout::kCommand2Background));
     for (Index i = 1; i <= ItemCount; ++i) {
-        const QRect item = Pixels(layout::Command1(i));
-        EXPECT_EQ(screen.pixelColor(item.left() + 4, item.center().y()), Colour(layout::kCommand1Background))
+        const QRect item = PixelRect(layout::Command1(i));
+        EXPECT_EQ(screen.pixelColor(item.left() + 4, item.center().y()), ToColor(layout::kCommand1Background))
             << "button " << i;
     }
-    EXPECT_EQ(Ink(screen, Pixels(layout::kText1), layout::kText1Background), 0);
+    EXPECT_EQ(Ink(screen, PixelRect(layout::kText1), layout::kText1Background), 0);
     const auto inked = InkedButtons(screen);
     ASSERT_EQ(inked.size(), 1u) << "exactly one button shows the first name";
     const Index first = inked.front();
@@ -624,17 +619,17 @@ TEST_F(EndToEnd, ScreenShowsTheLayoutsColoursAndEveryClickSoundsItsCueInFull)
     ExpectHeardInFull(recorder, mark, CueWave(SoundCue::Chime), "a correct pick chimes");
     screen = game.Screen();
     EXPECT_TRUE(InkedButtons(screen).empty()) << "the picked button is emptied";
-    EXPECT_GT(Ink(screen, Pixels(layout::kText1), layout::kText1Background), 10) << "the record shows the name";
+    EXPECT_GT(Ink(screen, PixelRect(layout::kText1), layout::kText1Background), 10) << "the record shows the name";
 
     mark = recorder.Mark();
     game.Click(Centre(layout::Command1(first == 1 ? 2 : 1)));
     ExpectHeardInFull(recorder, mark, CueWave(SoundCue::Explode), "a wrong pick explodes");
 
     mark = recorder.Mark();
-    game.Click(Pixels(layout::kCommand2).center());
+    game.Click(PixelRect(layout::kCommand2).center());
     ExpectHeardInFull(recorder, mark, CueWave(SoundCue::Horn), "a reset sounds the horn");
     screen = game.Screen();
-    EXPECT_EQ(Ink(screen, Pixels(layout::kText1), layout::kText1Background), 0) << "the record is emptied";
+    EXPECT_EQ(Ink(screen, PixelRect(layout::kText1), layout::kText1Background), 0) << "the record is emptied";
     EXPECT_EQ(InkedButtons(screen).size(), 1u) << "a fresh board shows the first name again";
 
     EXPECT_TRUE(game.OwnErrorLines().empty()) << game.Errors();
@@ -650,7 +645,7 @@ TEST_F(EndToEnd, MissingWaveFilePlaysTheDefaultToneAndWarnsOnceNamingIt)
     ASSERT_TRUE(game.WaitForWindow()) << desktop_->State() << '\n' << game.Errors();
 
     const auto mark = recorder.Mark();
-    game.Click(Pixels(layout::kCommand2).center());
+    game.Click(PixelRect(layout::kCommand2).center());
     const std::vector<std::uint8_t> tone = DefaultToneWave();
     const Wave toneWave = ReadWave(std::string(tone.begin(), tone.end()));
     ExpectHeardInFull(recorder, mark, toneWave, "the default tone");
@@ -685,7 +680,7 @@ TEST_F(EndToEnd, FailedResetShowsTheFailureBoxThenEndsWithStatusOne)
     ASSERT_TRUE(game.WaitForWindow()) << desktop_->State() << '\n' << game.Errors();
     std::filesystem::remove(folder / "data.txt");
 
-    game.Click(Pixels(layout::kCommand2).center());
+    game.Click(PixelRect(layout::kCommand2).center());
     const auto box = game.WaitForFailureBox();
     ASSERT_TRUE(box) << game.Errors();
     const auto lines = game.OwnErrorLines();

@@ -17,7 +17,7 @@
 #include <set>
 
 #include "frontend/game_window.h"
-#include "frontend/window_layout.h"
+#include "frontend/window_layout_qt.h"
 #include "tests/core/fakes.h"
 
 // Readable colours in failure messages.
@@ -45,13 +45,8 @@ struct ShownFailure {
     QString message;
 };
 
-QRect Pixels(layout::Rect twips)
-{
-    const auto rect = layout::ToPixels(twips);
-    return {rect.left, rect.top, rect.width, rect.height};
-}
-
-QColor Colour(layout::Rgb rgb) { return {rgb.red, rgb.green, rgb.blue}; }
+using layout::PixelRect;
+using layout::ToColor;
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -146,7 +141,7 @@ TEST_F(WindowTest, ControlsSitWhereTheLayoutPutsThemInAFixedWindow)
     EXPECT_EQ(window.Command1(7)->geometry(), QRect(8, 168, 82, 17));
     EXPECT_EQ(window.Command1(66)->geometry(), QRect(408, 312, 82, 17));
     for (Index i = 1; i <= ItemCount; ++i) {
-        EXPECT_EQ(window.Command1(i)->geometry(), Pixels(layout::Command1(i))) << "button " << i;
+        EXPECT_EQ(window.Command1(i)->geometry(), PixelRect(layout::Command1(i))) << "button " << i;
         EXPECT_TRUE(window.rect().contains(window.Command1(i)->geometry())) << "button " << i;
     }
 }
@@ -165,14 +160,14 @@ TEST_F(WindowTest, ColoursAreExactBesideTheCaptions)
     const QImage image = window.grab().toImage();
     const auto at = [&](QPoint point) { return image.pixelColor(point); };
 
-    EXPECT_EQ(at({3, 3}), Colour(layout::kFormBackground));
-    EXPECT_EQ(at({250, 124}), Colour(layout::kFormBackground));  // between the record box and the reset button
-    EXPECT_EQ(at(window.Text1()->geometry().center()), Colour(layout::kText1Background));
+    EXPECT_EQ(at({3, 3}), ToColor(layout::kFormBackground));
+    EXPECT_EQ(at({250, 124}), ToColor(layout::kFormBackground));  // between the record box and the reset button
+    EXPECT_EQ(at(window.Text1()->geometry().center()), ToColor(layout::kText1Background));
     const QRect reset = window.Command2()->geometry();
-    EXPECT_EQ(at({reset.left() + 4, reset.center().y()}), Colour(layout::kCommand2Background));
+    EXPECT_EQ(at({reset.left() + 4, reset.center().y()}), ToColor(layout::kCommand2Background));
     for (Index i = 1; i <= ItemCount; ++i) {
         const QRect item = window.Command1(i)->geometry();
-        EXPECT_EQ(at({item.left() + 4, item.center().y()}), Colour(layout::kCommand1Background)) << "button " << i;
+        EXPECT_EQ(at({item.left() + 4, item.center().y()}), ToColor(layout::kCommand1Background)) << "button " << i;
     }
 }
 
@@ -183,8 +178,8 @@ TEST_F(WindowTest, RecordTextIsDrawnInItsOwnColour)
     const QImage image = window.grab(window.Text1()->geometry().adjusted(1, 1, -1, -1)).toImage();
     // Anti-aliasing blends the glyphs into the fill, so every pixel lies on the line from the fill
     // to the text colour, and the glyphs' cores come close to the text colour itself.
-    const QColor fill = Colour(layout::kText1Background);
-    const QColor text = Colour(layout::kText1Foreground);
+    const QColor fill = ToColor(layout::kText1Background);
+    const QColor text = ToColor(layout::kText1Foreground);
     double strongest = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -252,7 +247,7 @@ TEST_F(WindowTest, ClickOnTheExpectedNameChimesEmptiesDisablesAndRecords)
     EXPECT_EQ(first->text(), "");
     EXPECT_FALSE(first->isEnabled());
     EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(first->geometry(), Pixels(layout::Command1(index)));  // the grid never closes up
+    EXPECT_EQ(first->geometry(), PixelRect(layout::Command1(index)));  // the grid never closes up
     EXPECT_EQ(window.GetRecordText(), "Name1, ");
     EXPECT_EQ(window.Text1()->toPlainText(), "Name1, ");
 
