@@ -4,6 +4,7 @@
 # Needs root. It purges the package on every way out, so a failure never leaves it installed.
 # Usage: deb_test.sh BUILD_DIR APP_ID
 set -euo pipefail
+source "$(dirname "$0")/../xvfb.bash"
 build=$1 id=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
 skip() { echo "SKIP: $*"; exit 77; }
@@ -12,7 +13,7 @@ work=$(mktemp -d)
 installed=0 game_pid='' xvfb_pid=''
 cleanup() {
     [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+    [[ -n "$xvfb_pid" ]] && stop_xvfb "$xvfb_pid"
     if (( installed )); then
         dpkg --purge tessary >/dev/null 2>&1 || echo "could not purge tessary" >&2
     fi
@@ -49,12 +50,7 @@ entry=/usr/share/applications/$id.desktop
 launcher=$(sed -n 's/^Exec=//p' "$entry")
 [[ $(readlink -f "$launcher") == /opt/tessary/tessary ]] || fail "the menu entry's $launcher does not lead to /opt/tessary/tessary"
 
-# A display of our own; -displayfd picks a free number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -n 1 "$work/display")
+start_xvfb "$work" -screen 0 1024x768x24 || fail "no X display"
 
 # Started from a folder without data.txt: the game must find its files beside the executable.
 (cd "$work" && exec "$launcher") >"$work/game.log" 2>&1 &

@@ -10,6 +10,7 @@
 #
 # Usage: matrix.sh PROGRAM CASE      matrix.sh --list
 set -euo pipefail
+source "$(dirname "$0")/../xvfb.bash"
 
 CASES=(
     missing directory unreadable empty
@@ -52,7 +53,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tessary-matrix.XXXXXX")
 game=$work/game
 item_file=$game/data.txt
 pid=""
-xvfb=""
+xvfb_pid=""
 
 cleanup()
 {
@@ -61,9 +62,8 @@ cleanup()
         kill -KILL "$pid" 2>/dev/null
         { wait "$pid"; } 2>/dev/null
     fi
-    if [[ -n $xvfb ]]; then
-        kill "$xvfb" 2>/dev/null
-        { wait "$xvfb"; } 2>/dev/null
+    if [[ -n $xvfb_pid ]]; then
+        stop_xvfb "$xvfb_pid"
     fi
     chmod -R u+rwX "$work" 2>/dev/null
     rm -rf "$work"
@@ -84,14 +84,7 @@ export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 export SDL_AUDIODRIVER=dummy
 unset WAYLAND_DISPLAY
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for ((i = 0; i < 100; i++)); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -n1 "$work/display")
+start_xvfb "$work" -screen 0 1280x1024x24 || fail "no X display"
 
 # --- item files
 
