@@ -3,7 +3,9 @@
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -73,8 +75,13 @@ void ShowCriticalBox(QWidget* parent, const QString& title, const QString& messa
 QIcon WindowIcon()
 {
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icon/tessary-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icon/tessary-32.png"), QSize(32, 32));
+    for (const auto* file : {":/icon/tessary-16.png", ":/icon/tessary-32.png"}) {
+        // Told the format and not to guess: otherwise the reader loads every image format plugin
+        // installed to ask it first.
+        QImageReader reader(QString::fromLatin1(file), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 

@@ -13,8 +13,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "frontend/game_window.h"
 #include "frontend/window_layout_qt.h"
@@ -383,9 +385,25 @@ TEST(CriticalBox, ShowsTheMessageAsPlainTextUnderTheGivenTitle)
     EXPECT_EQ(format, Qt::PlainText);
 }
 
-TEST(WindowIcon, HoldsTheSixteenAndThirtyTwoPixelImages)
+// The image format plugins loaded into this process so far.
+int ImageFormatPluginsLoaded()
 {
+    std::ifstream maps("/proc/self/maps");
+    std::set<std::string> plugins;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("/imageformats/") != std::string::npos) {
+            plugins.insert(line.substr(line.find('/')));
+        }
+    }
+    return static_cast<int>(plugins.size());
+}
+
+TEST(WindowIcon, HoldsTheSixteenAndThirtyTwoPixelImagesReadWithoutImagePlugins)
+{
+    const int pluginsBefore = ImageFormatPluginsLoaded();
     const QIcon icon = WindowIcon();
+    // Loading and asking every installed image plugin would cost the start time and memory.
+    EXPECT_EQ(ImageFormatPluginsLoaded(), pluginsBefore);
     const auto sizes = icon.availableSizes();
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));
