@@ -96,7 +96,6 @@ Form1::Form1(CuePlayer& cues, std::filesystem::path itemFile, FailureBox failure
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_StyledBackground);
     setWindowTitle(QString::fromUtf8(layout::kWindowCaption));
-    setWindowIcon(WindowIcon());
     setFixedSize(PixelRect(layout::kClient).size());
     setStyleSheet(StyleSheet());
 

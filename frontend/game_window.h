@@ -25,7 +25,8 @@ using FailureBox = std::function<void(QWidget* parent, const QString& title, con
 // A modal critical message box; the message is shown as plain text, whatever characters it holds.
 void ShowCriticalBox(QWidget* parent, const QString& title, const QString& message);
 
-// The window icon, in the sizes drawn for it.
+// The program's icon, in the sizes drawn for it: given to the application, it is the icon of the
+// window and of its message boxes.
 QIcon WindowIcon();
 
 class Form1 : public QWidget, public GameView {
