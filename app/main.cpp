@@ -3,9 +3,13 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <utility>
+#include <vector>
 
+#include "app/command_line.h"
 #include "frontend/game_window.h"
 #include "frontend/sound_cues_deferred.h"
 #include "frontend/window_layout.h"
@@ -38,7 +42,23 @@ private:
 
 int main(int argc, char* argv[])
 {
-    // The game takes no command line, so none of it reaches Qt's own option parser either.
+    const tessary::CommandLine command =
+        tessary::ParseCommandLine(std::vector<std::filesystem::path>(argv + std::min(argc, 1), argv + argc));
+    switch (command.action) {
+    case tessary::CommandLine::Action::ShowHelp:
+        std::fputs(tessary::UsageText().c_str(), stdout);
+        return 0;
+    case tessary::CommandLine::Action::ShowVersion:
+        std::puts(tessary::VersionText().c_str());
+        return 0;
+    case tessary::CommandLine::Action::Misuse:
+        std::fprintf(stderr, "tessary: %s\n%s", command.problem.c_str(), tessary::UsageText().c_str());
+        return 2;
+    case tessary::CommandLine::Action::Play:
+        break;
+    }
+
+    // The command line is the game's own: none of it reaches Qt's option parser.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessary"));
@@ -50,7 +70,7 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(tessary::WindowIcon());
 
     tessary::DeferredCuePlayer cues;
-    tessary::Form1 window(cues);
+    tessary::Form1 window(cues, command.itemFile);
     if (!window.Load()) {
         return 1;
     }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "item_list.h"
+#include "text_encoding.h"
 
 namespace tessary {
 
@@ -30,39 +31,43 @@ std::uint64_t Mix(std::uint64_t x)
                     " different names: " + problem);
 }
 
-// Characters of UTF-8 text: every byte but the continuation bytes starts one.
-std::size_t CharacterCount(std::string_view text)
+// A name too long to show, else the first problem in list order that leaves some button without a
+// name. Lengths come first, so a name quoted in a message is never longer than kMaxNameLength.
+void CheckDealable(const ItemNames& list, const std::filesystem::path& itemFile)
 {
-    std::size_t count = 0;
-    for (const char ch : text) {
-        count += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
+    for (Index position = 1; position <= ItemCount; ++position) {
+        const ItemName& name = list[Slot(position)];
+        if (name.size() > Deal::kMaxNameLength && CharacterCount(name) > Deal::kMaxNameLength) {
+            throw GameError("the item file " + PathText(itemFile) + " holds a name longer than " +
+                            std::to_string(Deal::kMaxNameLength) + " characters: name " + std::to_string(position));
+        }
     }
-    return count;
+    if (const auto unfit = FindUnfitName(list)) {
+        if (unfit->earlier == 0) {
+            ThrowUnfit(itemFile, "name " + std::to_string(unfit->position) + " is empty");
+        }
+        ThrowUnfit(itemFile, "\"" + list[Slot(unfit->position)] + "\" appears twice (names " +
+                                 std::to_string(unfit->earlier) + " and " + std::to_string(unfit->position) + ")");
+    }
 }
 
-// The first problem in list order that leaves some button without a name, or with one too long
-// to show. A name quoted in a message is therefore never longer than kMaxNameLength.
-void CheckDealable(const ItemNames& list, const std::filesystem::path& itemFile)
+}  // namespace
+
+std::optional<UnfitName> FindUnfitName(const ItemNames& list)
 {
     std::unordered_map<std::string_view, Index> firstSeen;
     for (Index position = 1; position <= ItemCount; ++position) {
         const ItemName& name = list[Slot(position)];
         if (name.empty()) {
-            ThrowUnfit(itemFile, "name " + std::to_string(position) + " is empty");
-        }
-        if (name.size() > Deal::kMaxNameLength && CharacterCount(name) > Deal::kMaxNameLength) {
-            throw GameError("the item file " + PathText(itemFile) + " holds a name longer than " +
-                            std::to_string(Deal::kMaxNameLength) + " characters: name " + std::to_string(position));
+            return UnfitName{position, 0};
         }
         const auto [earlier, inserted] = firstSeen.emplace(name, position);
         if (!inserted) {
-            ThrowUnfit(itemFile, "\"" + name + "\" appears twice (names " + std::to_string(earlier->second) +
-                                     " and " + std::to_string(position) + ")");
+            return UnfitName{position, earlier->second};
         }
     }
+    return std::nullopt;
 }
-
-}  // namespace
 
 std::uint64_t TimeOfDay()
 {

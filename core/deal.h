@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "game_types.h"
 
@@ -15,6 +16,14 @@ std::uint64_t TimeOfDay();
 
 // A draw from a fraction r with 0 <= r < 1: floor(r * 66) + 1, in single precision.
 Index PositionFromFraction(float r);
+
+// What keeps a list from filling the board, at the first position in list order where it shows: an
+// empty name (earlier is 0), or a name already met at position earlier.
+struct UnfitName {
+    Index position;
+    Index earlier;
+};
+std::optional<UnfitName> FindUnfitName(const ItemNames& list);
 
 class Deal {
 public:
@@ -37,8 +46,9 @@ public:
 
     // Far above any deal's need (about 300 draws), so that no input can keep a deal running.
     static constexpr int kMaxDraws = 1'000'000;
-    // The longest name, in characters, that DealBoard accepts: a button shows a dozen, and the
-    // window would lay out a name of millions for minutes. DealBoard refuses a longer one.
+    // The longest name, in characters, that the game accepts: a button shows a dozen, and the
+    // window would lay out a name of millions for minutes. The reader and DealBoard refuse a
+    // longer one.
     static constexpr std::size_t kMaxNameLength = 255;
 
 private:

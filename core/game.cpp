@@ -1,5 +1,6 @@
 #include "game.h"
 
+#include <new>
 #include <utility>
 
 namespace tessary {
@@ -12,7 +13,11 @@ Game::Game(GameView& view, CuePlayer& cues, std::filesystem::path itemFile, Deal
 void Game::LoadAndDeal()
 {
     NextPosition = 1;
-    LoadItemList(ItemList, itemFile_);
+    try {
+        LoadItemList(ItemList, itemFile_);
+    } catch (const std::bad_alloc&) {
+        throw GameError("the item file " + PathText(itemFile_) + " could not be read: out of memory");
+    }
     Board = deal_.DealBoard(ItemList, itemFile_);
     for (Index index = 1; index <= ItemCount; ++index) {
         view_.SetItemCaption(index, Board[Slot(index)]);

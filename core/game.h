@@ -21,8 +21,8 @@ public:
     // A click on item button index. An index outside 1..ItemCount, or a click after the last
     // correct pick, cannot come from the window and changes nothing.
     void JudgeClick(Index index);
-    // Clears the record, enables every button, reloads the item file and deals afresh.
-    // Throws GameError for an unusable item file.
+    // Clears the record, enables every button, reads the item file afresh, exactly as the start
+    // does, and deals. Throws GameError for an unusable item file.
     void ResetGame();
 
     const ItemNames& GetItemList() const { return ItemList; }

@@ -5,8 +5,10 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "deal.h"
 #include "text_encoding.h"
 
 namespace tessary {
@@ -25,7 +27,19 @@ std::filesystem::path DefaultItemFilePath()
 namespace {
 
 constexpr int kEnd = -1;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
+
+[[noreturn]] void Refuse(const std::filesystem::path& file, const std::string& problem)
+{
+    throw GameError("the item file " + PathText(file) + " " + problem);
+}
+
+std::string OnLine(std::int64_t line)
+{
+    return "on line " + std::to_string(line);
+}
 
 // The item text held in memory.
 class MemorySource {
@@ -105,75 +119,178 @@ private:
     Utf8Validator validator_;
 };
 
+// The UTF-16 text of another source, after its byte-order mark, as UTF-8 bytes.
+template <typename Source>
+class Utf16Source {
+public:
+    Utf16Source(Source& bytes, bool bigEndian) : bytes_(bytes), bigEndian_(bigEndian)
+    {
+        bytes_.Advance();  // the byte-order mark
+        bytes_.Advance();
+        Decode();
+    }
+
+    int Peek() const { return pos_ < utf8_.size() ? static_cast<unsigned char>(utf8_[pos_]) : kEnd; }
+    void Advance()
+    {
+        if (++pos_ >= utf8_.size()) {
+            Decode();
+        }
+    }
+    bool Utf8() const { return true; }
+
+private:
+    static constexpr int kOddByte = -2;
+
+    int NextUnit()
+    {
+        const int first = bytes_.Peek();
+        if (first == kEnd) {
+            return kEnd;
+        }
+        bytes_.Advance();
+        const int second = bytes_.Peek();
+        if (second == kEnd) {
+            return kOddByte;
+        }
+        bytes_.Advance();
+        return bigEndian_ ? first << 8 | second : second << 8 | first;
+    }
+
+    static bool IsHighSurrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+    static bool IsLowSurrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+    // The next code point's UTF-8 bytes; none at the end of the text.
+    void Decode()
+    {
+        utf8_.clear();
+        pos_ = 0;
+        const int unit = lookahead_ ? *std::exchange(lookahead_, std::nullopt) : NextUnit();
+        if (unit == kEnd) {
+            return;
+        }
+        char32_t code = 0xFFFD;
+        if (IsHighSurrogate(unit)) {
+            const int low = NextUnit();
+            if (IsLowSurrogate(low)) {
+                code = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
+            } else {
+                lookahead_ = low;
+            }
+        } else if (unit >= 0 && !IsLowSurrogate(unit)) {
+            code = static_cast<char32_t>(unit);
+        }
+        AppendUtf8(utf8_, code);
+    }
+
+    Source& bytes_;
+    bool bigEndian_;
+    std::optional<int> lookahead_;
+    std::string utf8_;
+    std::size_t pos_ = 0;
+};
+
 bool IsBlank(int c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(int c) { return c == '\r' || c == '\n'; }
 
-// Splits the bytes of a source into raw fields by the rules in item_list.h.
+[[noreturn]] void RefuseLongName(const std::filesystem::path& file, std::int64_t line)
+{
+    Refuse(file, "holds a name longer than " + std::to_string(Deal::kMaxNameLength) + " characters, " + OnLine(line));
+}
+
+// Splits the text of a source into raw fields by the rules in item_list.h, counting lines.
 template <typename Source>
 class FieldReader {
 public:
-    explicit FieldReader(Source& source) : source_(source) { SkipByteOrderMark(); }
+    FieldReader(Source& source, const std::filesystem::path& file) : source_(source), file_(file) {}
 
-    bool HadByteOrderMark() const { return byteOrderMark_; }
-
-    std::optional<std::string> Next()
+    // The next field and the line it starts on, or nothing at the end of the text.
+    std::optional<std::pair<std::string, std::int64_t>> Next()
     {
         for (;;) {
             SkipBlanks();
-            const int c = source_.Peek();
+            const int c = Peek();
             if (c == kEnd) {
                 return std::nullopt;
             }
             if (IsLineEnd(c)) {
+                const std::int64_t line = line_;
                 SkipLineEnd();
                 if (afterComma_) {
                     afterComma_ = false;
-                    return std::string();
+                    return std::pair{std::string(), line};
                 }
                 continue;  // a blank line holds no field
             }
+            fieldLine_ = line_;
+            characters_ = 0;
             std::string field = c == '"' ? QuotedField() : UnquotedField();
             EndField();
-            return field;
+            return std::pair{std::move(field), fieldLine_};
         }
     }
 
 private:
-    void SkipByteOrderMark()
+    // Every character of the text is looked at here before it is taken.
+    int Peek() const
     {
-        if (source_.Head().starts_with(kByteOrderMark)) {
-            for (std::size_t i = 0; i < kByteOrderMark.size(); ++i) {
-                source_.Advance();
-            }
-            byteOrderMark_ = true;
+        const int c = source_.Peek();
+        if (c == 0) {
+            Refuse(file_, "is not a text file: it holds a NUL character " + OnLine(line_));
         }
+        return c;
     }
 
     void SkipBlanks()
     {
-        while (IsBlank(source_.Peek())) {
+        while (IsBlank(Peek())) {
             source_.Advance();
         }
     }
 
     void SkipLineEnd()
     {
-        const int c = source_.Peek();
+        const int c = Peek();
         source_.Advance();
-        if (c == '\r' && source_.Peek() == '\n') {
+        if (c == '\r' && Peek() == '\n') {
             source_.Advance();
+        }
+        ++line_;
+    }
+
+    // Adds a byte to the field and refuses a name too long as soon as it is. Characters are counted
+    // as UTF-8 has them; a file in the code page has its names measured again once converted.
+    void Append(std::string& field, int c)
+    {
+        field += static_cast<char>(c);
+        characters_ += (c & 0xC0) != 0x80 ? 1 : 0;
+        if (characters_ > Deal::kMaxNameLength || field.size() > 4 * Deal::kMaxNameLength) {
+            RefuseLongName(file_, fieldLine_);
         }
     }
 
     std::string UnquotedField()
     {
         std::string field;
-        for (int c = source_.Peek(); c != kEnd && c != ',' && !IsLineEnd(c); c = source_.Peek()) {
-            field += static_cast<char>(c);
+        // Blanks are held back until more text follows them, as they are trimmed at the field's end.
+        std::string blanks;
+        bool manyBlanks = false;
+        for (int c = Peek(); c != kEnd && c != ',' && !IsLineEnd(c); c = Peek()) {
             source_.Advance();
-        }
-        while (!field.empty() && IsBlank(field.back())) {
-            field.pop_back();
+            if (IsBlank(c)) {
+                manyBlanks = manyBlanks || blanks.size() == Deal::kMaxNameLength;
+                if (!manyBlanks) {
+                    blanks += static_cast<char>(c);
+                }
+                continue;
+            }
+            if (manyBlanks) {
+                RefuseLongName(file_, fieldLine_);
+            }
+            for (const char blank : std::exchange(blanks, {})) {
+                Append(field, blank);
+            }
+            Append(field, c);
         }
         return field;
     }
@@ -182,18 +299,22 @@ private:
     {
         std::string field;
         source_.Advance();  // the opening quote
-        for (int c = source_.Peek(); c != kEnd; c = source_.Peek()) {
+        for (int c = Peek(); c != kEnd; c = Peek()) {
             source_.Advance();
             if (c == '"') {
-                if (source_.Peek() != '"') {
+                if (Peek() != '"') {
                     break;
                 }
                 source_.Advance();
             }
-            field += static_cast<char>(c);
+            // A line end inside quotes belongs to the name; CRLF counts as one line.
+            if (c == '\n' || (c == '\r' && Peek() != '\n')) {
+                ++line_;
+            }
+            Append(field, c);
         }
         // Whatever follows the closing quote on its line, up to a comma, is not part of the name.
-        for (int c = source_.Peek(); c != kEnd && c != ',' && !IsLineEnd(c); c = source_.Peek()) {
+        for (int c = Peek(); c != kEnd && c != ',' && !IsLineEnd(c); c = Peek()) {
             source_.Advance();
         }
         return field;
@@ -201,7 +322,7 @@ private:
 
     void EndField()
     {
-        const int c = source_.Peek();
+        const int c = Peek();
         afterComma_ = c == ',';
         if (c == ',') {
             source_.Advance();
@@ -211,44 +332,97 @@ private:
     }
 
     Source& source_;
+    const std::filesystem::path& file_;
+    std::int64_t line_ = 1;
+    std::int64_t fieldLine_ = 1;
+    std::size_t characters_ = 0;
     bool afterComma_ = false;
-    bool byteOrderMark_ = false;
 };
 
 template <typename Source>
-void ReadFields(ItemNames& list, Source& source, const std::filesystem::path& file)
+ItemFields ReadFields(Source& source, const std::filesystem::path& file)
 {
-    FieldReader<Source> reader(source);
-    std::vector<std::string> fields;
+    FieldReader<Source> reader(source, file);
+    ItemFields fields;
     while (auto field = reader.Next()) {
-        if (fields.size() == static_cast<std::size_t>(ItemCount)) {
+        if (fields.count == ItemCount) {
             throw GameError("too many names in the item file: " + PathText(file) + " (more than " +
-                            std::to_string(ItemCount) + ")");
+                            std::to_string(ItemCount) + ": the " + std::to_string(ItemCount + 1) + "th is " + OnLine(field->second) + ")");
         }
-        fields.push_back(std::move(*field));
+        fields.names[Slot(fields.count + 1)] = std::move(field->first);
+        fields.lines[Slot(fields.count + 1)] = field->second;
+        ++fields.count;
     }
-#ifdef _WIN32
-    const bool utf8 = reader.HadByteOrderMark() && source.Utf8();
-#else
-    const bool utf8 = source.Utf8();
-#endif
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        list[i] = utf8 ? std::move(fields[i]) : CodePageToUtf8(fields[i]);
+    if (!source.Utf8()) {
+        for (Index position = 1; position <= fields.count; ++position) {
+            ItemName& name = fields.names[Slot(position)];
+            name = CodePageToUtf8(name);
+            if (CharacterCount(name) > Deal::kMaxNameLength) {
+                RefuseLongName(file, fields.lines[Slot(position)]);
+            }
+        }
     }
+    return fields;
+}
+
+// The text after its byte-order mark, in the encoding the mark or the bytes tell.
+template <typename Source>
+ItemFields ReadText(Source& source, const std::filesystem::path& file)
+{
+    const std::string_view head = source.Head();
+    if (head.starts_with(kUtf16LittleEndianMark) || head.starts_with(kUtf16BigEndianMark)) {
+        Utf16Source<Source> text(source, head.starts_with(kUtf16BigEndianMark));
+        return ReadFields(text, file);
+    }
+    if (head.starts_with(kUtf8ByteOrderMark)) {
+        for (std::size_t i = 0; i < kUtf8ByteOrderMark.size(); ++i) {
+            source.Advance();
+        }
+    }
+    return ReadFields(source, file);
+}
+
+std::string NameCount(Index count)
+{
+    return count == 0 ? "no names" : count == 1 ? "1 name" : std::to_string(count) + " names";
 }
 
 }  // namespace
 
-void ReadItemList(ItemNames& list, std::string_view bytes, const std::filesystem::path& file)
+ItemFields ReadItemFields(std::string_view bytes, const std::filesystem::path& file)
 {
     MemorySource source(bytes);
-    ReadFields(list, source, file);
+    return ReadText(source, file);
+}
+
+ItemFields LoadItemFields(const std::filesystem::path& itemFile)
+{
+    FileSource source(itemFile);
+    return ReadText(source, itemFile);
+}
+
+void CheckItemFields(const ItemFields& fields, const std::filesystem::path& file)
+{
+    const std::string wanted = std::to_string(ItemCount) + " different names";
+    if (fields.count != ItemCount) {
+        Refuse(file, "holds " + NameCount(fields.count) + "; it must hold " + wanted);
+    }
+    if (const auto unfit = FindUnfitName(fields.names)) {
+        const std::int64_t line = fields.lines[Slot(unfit->position)];
+        if (unfit->earlier == 0) {
+            Refuse(file, "does not hold " + wanted + ": the name " + OnLine(line) + " is empty");
+        }
+        const std::int64_t earlierLine = fields.lines[Slot(unfit->earlier)];
+        Refuse(file, "does not hold " + wanted + ": \"" + fields.names[Slot(unfit->position)] +
+                         "\" appears twice, on lines " + std::to_string(earlierLine) + " and " + std::to_string(line));
+    }
 }
 
 void LoadItemList(ItemNames& list, const std::filesystem::path& itemFile)
 {
-    FileSource source(itemFile);
-    ReadFields(list, source, itemFile);
+    ItemFields fields = LoadItemFields(itemFile);
+    CheckItemFields(fields, itemFile);
+    list = std::move(fields.names);
 }
 
 }  // namespace tessary

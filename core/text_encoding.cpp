@@ -51,7 +51,14 @@ void Utf8Validator::Feed(std::string_view bytes)
     }
 }
 
-namespace {
+std::size_t CharacterCount(std::string_view utf8)
+{
+    std::size_t count = 0;
+    for (const char ch : utf8) {
+        count += (static_cast<std::uint8_t>(ch) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return count;
+}
 
 void AppendUtf8(std::string& out, char32_t code)
 {
@@ -60,12 +67,19 @@ void AppendUtf8(std::string& out, char32_t code)
     } else if (code < 0x800) {
         out += static_cast<char>(0xC0 | (code >> 6));
         out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
+    } else if (code < 0x10000) {
         out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
 }
+
+namespace {
 
 // Windows-1252 bytes 0x80..0x9F; the rest of the code page agrees with Latin-1.
 constexpr char16_t kHighControls[32] = {

@@ -1,6 +1,7 @@
 // Byte-level text helpers for the item file: telling UTF-8 apart and converting 8-bit text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@ private:
     std::uint8_t nextLow_ = 0x80;  // allowed range of the next continuation byte
     std::uint8_t nextHigh_ = 0xBF;
 };
+
+// Characters of UTF-8 text: every byte but the continuation bytes starts one.
+std::size_t CharacterCount(std::string_view utf8);
+
+// Appends a code point, U+0000..U+10FFFF, as UTF-8.
+void AppendUtf8(std::string& out, char32_t code);
 
 // 8-bit text in the system's code page as UTF-8: the ANSI code page on Windows, Windows-1252
 // elsewhere.

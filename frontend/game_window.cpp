@@ -144,39 +144,42 @@ QPushButton* Form1::Command1(Index index) const
     return command1_[Slot(index)];
 }
 
-bool Form1::Load()
+template <typename Operation>
+bool Form1::Attempt(Operation operation)
 {
     try {
-        game_.StartGame();
+        operation();
         return true;
-    } catch (const GameError& failure) {
-        ReportFailure(failure);
+    } catch (const std::exception& failure) {
+        Fail(failure);
         return false;
     }
 }
 
+bool Form1::Load()
+{
+    return Attempt([this] { game_.StartGame(); });
+}
+
 void Form1::Command1Click(Index index)
 {
-    game_.JudgeClick(index);
+    Attempt([this, index] { game_.JudgeClick(index); });
 }
 
 void Form1::Command2Click()
 {
-    try {
-        game_.ResetGame();
-    } catch (const GameError& failure) {
-        ReportFailure(failure);
-        // The game cannot go on without its list: end the program with a failure status.
-        QCoreApplication::exit(1);
-    }
+    Attempt([this] { game_.ResetGame(); });
 }
 
-void Form1::ReportFailure(const GameError& failure)
+void Form1::Fail(const std::exception& failure)
 {
     // One line, so that whoever ran the program can read the cause even without the box.
     std::fprintf(stderr, "tessary: %s\n", failure.what());
     std::fflush(stderr);
     failureBox_(isVisible() ? this : nullptr, windowTitle(), QString::fromUtf8(failure.what()));
+    // The game cannot go on: end the event loop, if it runs, with a failure status. At the load
+    // the caller sees false and never starts it.
+    QCoreApplication::exit(1);
 }
 
 ItemName Form1::GetItemCaption(Index index) const

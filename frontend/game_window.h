@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -37,7 +38,8 @@ public:
     ~Form1() override;
 
     // The load event, before the window is first shown: deals the first board. On a failure it
-    // reports it and returns false, and the window must not be shown.
+    // reports it and returns false, and the window must not be shown; the program's exit status
+    // is then 1.
     bool Load();
 
     ItemName GetItemCaption(Index index) const override;
@@ -53,8 +55,12 @@ public:
 private:
     void Command1Click(Index index);
     void Command2Click();
-    // Tells the player and the standard error stream what went wrong.
-    void ReportFailure(const GameError& failure);
+    // The edge of every event handler that calls the game: runs the operation and, should it fail
+    // in any way, tells the player and ends the program. True when it did not fail.
+    template <typename Operation>
+    bool Attempt(Operation operation);
+    // One line "tessary: <failure>" on standard error, the box, and the end with status 1.
+    void Fail(const std::exception& failure);
 
     QPlainTextEdit* text1_ = nullptr;
     QPushButton* command2_ = nullptr;

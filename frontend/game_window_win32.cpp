@@ -3,6 +3,7 @@
 #include <cassert>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cwchar>
 #include <utility>
 
@@ -258,15 +259,21 @@ HWND Form1::Command1(Index index) const
     return command1_[Slot(index)];
 }
 
-bool Form1::Load()
+template <typename Operation>
+bool Form1::Attempt(Operation operation)
 {
     try {
-        game_.StartGame();
+        operation();
         return true;
     } catch (const std::exception& failure) {
         Fail(failure);
         return false;
     }
+}
+
+bool Form1::Load()
+{
+    return Attempt([this] { game_.StartGame(); });
 }
 
 void Form1::Show()
@@ -292,26 +299,21 @@ int Form1::Run()
     return exitStatus_;
 }
 
-void Form1::Command1_Click(Index index)
+void Form1::Command1Click(Index index)
 {
-    try {
-        game_.JudgeClick(index);
-    } catch (const std::exception& failure) {
-        Fail(failure);
-    }
+    Attempt([this, index] { game_.JudgeClick(index); });
 }
 
-void Form1::Command2_Click()
+void Form1::Command2Click()
 {
-    try {
-        game_.ResetGame();
-    } catch (const std::exception& failure) {
-        Fail(failure);
-    }
+    Attempt([this] { game_.ResetGame(); });
 }
 
 void Form1::Fail(const std::exception& failure)
 {
+    // One line, so that whoever ran the program can read the cause even without the box.
+    std::fprintf(stderr, "tessary: %s\n", failure.what());
+    std::fflush(stderr);
     exitStatus_ = 1;
     failureBox_(hwnd_ != nullptr && IsWindowVisible(hwnd_) ? hwnd_ : nullptr, failure.what());
     if (hwnd_ != nullptr) {
@@ -327,6 +329,8 @@ ItemName Form1::GetItemCaption(Index index) const
 
 void Form1::SetItemCaption(Index index, const ItemName& text)
 {
+    // A window text ends at a NUL; the reader refuses a list that holds one.
+    assert(text.find('\0') == std::string::npos);
     HWND button = Command1(index);
     captions_[Slot(index)] = text;
     SetWindowTextW(button, Utf8ToWide(text).c_str());
@@ -353,6 +357,7 @@ std::string Form1::GetRecordText() const
 
 void Form1::SetRecordText(const std::string& text)
 {
+    assert(text.find('\0') == std::string::npos);
     SetWindowTextW(text1_, Utf8ToWide(text).c_str());
     // The newest names are at the end; keep them in view once the record outgrows the box.
     const LPARAM end = GetWindowTextLengthW(text1_);
@@ -382,9 +387,9 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == BN_DOUBLECLICKED) {
             const int id = LOWORD(wParam);
             if (IsItemIndex(id - kCommand1Id)) {
-                Command1_Click(static_cast<Index>(id - kCommand1Id));
+                Command1Click(static_cast<Index>(id - kCommand1Id));
             } else if (id == kCommand2Id) {
-                Command2_Click();
+                Command2Click();
             }
         }
         return 0;

@@ -69,9 +69,13 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
     HWND CreateControl(const wchar_t* windowClass, DWORD style, DWORD extendedStyle, int id, RECT bounds);
-    void Command1_Click(Index index);
-    void Command2_Click();
-    // The edge of every event handler: tells the player and ends the program.
+    void Command1Click(Index index);
+    void Command2Click();
+    // The edge of every event handler that calls the game: runs the operation and, should it fail
+    // in any way, tells the player and ends the program. True when it did not fail.
+    template <typename Operation>
+    bool Attempt(Operation operation);
+    // One line "tessary: <failure>" on standard error, the box, and the end with status 1.
     void Fail(const std::exception& failure);
     void DrawButton(const DRAWITEMSTRUCT& item) const;
 

@@ -90,7 +90,7 @@ public:
     // and so ended.
     bool Begin(std::string_view file, bool reset)
     {
-        ItemNames expected = model_;
+        ItemNames expected{};
         bool fails = false;
         if (file == kDeleted) {
             Scratch().Remove();
@@ -98,7 +98,9 @@ public:
         } else {
             Scratch().Write(file);
             try {
-                ReadItemList(expected, file, Scratch().ItemFile());
+                // Every reading starts afresh: the model is the file's fields alone.
+                const ItemFields fields = ReadItemFields(file, Scratch().ItemFile());
+                std::copy(fields.names.begin(), fields.names.end(), expected.begin());
             } catch (const GameError&) {
                 fails = true;
             }
@@ -122,7 +124,7 @@ public:
         model_ = expected;
         next_ = 1;
         record_.clear();
-        Check(game_.GetItemList() == model_, "the list holds the file's names, then the old ones");
+        Check(game_.GetItemList() == model_, "the list holds the file's names");
         ItemNames board = game_.GetBoard();
         Check(window_.captions == board, "every button shows its slot's name");
         ItemNames sortedList = model_;

@@ -1,12 +1,16 @@
 // Any bytes at all as the item file: the reader must stop cleanly, keep what it promises about the
-// list, and read a file on disk exactly as the same bytes in memory.
+// fields, and read a file on disk exactly as the same bytes in memory.
+#include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/deal.h"
 #include "core/item_list.h"
+#include "core/text_encoding.h"
 #include "fuzz_support.h"
 
 namespace tessary::fuzz {
@@ -15,75 +19,76 @@ namespace {
 constexpr std::size_t kBlockSize = 64 * 1024;  // the file reader's block
 
 struct Outcome {
-    ItemNames list;
+    ItemFields fields;
     std::optional<std::string> error;
+
+    bool operator==(const Outcome& other) const
+    {
+        return error == other.error && fields.names == other.fields.names && fields.lines == other.fields.lines &&
+               fields.count == other.fields.count;
+    }
 };
 
 template <typename Read>
-Outcome Run(const ItemNames& before, Read read)
+Outcome Run(Read read)
 {
-    Outcome outcome{before, std::nullopt};
+    Outcome outcome;
     try {
-        read(outcome.list);
+        outcome.fields = read();
     } catch (const GameError& error) {
         outcome.error = error.what();
     }
     return outcome;
 }
 
-ItemNames Numbered()
+bool StartsWithAny(std::string_view text, std::initializer_list<std::string_view> prefixes)
 {
-    ItemNames list;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        list[i] = "before " + std::to_string(i + 1);
-    }
-    return list;
+    return std::any_of(prefixes.begin(), prefixes.end(), [&](std::string_view prefix) { return text.starts_with(prefix); });
 }
 
 void CheckMemoryRead(std::string_view bytes)
 {
     const std::filesystem::path file = "/fuzz/data.txt";
-    const ItemNames numbered = Numbered();
-    const auto read = [&](ItemNames& list) { ReadItemList(list, bytes, file); };
-    const Outcome fromEmpty = Run(ItemNames{}, read);
-    const Outcome fromNumbered = Run(numbered, read);
-
-    Check(fromEmpty.error == fromNumbered.error, "the outcome does not depend on what the list held");
-    if (fromEmpty.error) {
-        // The only failure of text in memory is a 67th field.
-        Check(fromEmpty.error->starts_with("too many names in the item file: ") &&
-                  Contains(*fromEmpty.error, PathText(file)),
-              "a failed read says why and names the file");
-        Check(fromEmpty.list == ItemNames{} && fromNumbered.list == numbered, "a failed read changes nothing");
+    const Outcome outcome = Run([&] { return ReadItemFields(bytes, file); });
+    if (outcome.error) {
+        const std::string& error = *outcome.error;
+        Check(StartsWithAny(error, {"too many names in the item file: /fuzz/data.txt (more than 66: the 67th is on line ",
+                                    "the item file /fuzz/data.txt is not a text file: it holds a NUL character on line ",
+                                    "the item file /fuzz/data.txt holds a name longer than 255 characters, on line "}),
+              "a failed read says why, names the file and the line");
         return;
     }
-    // Positions 1..k hold the fields whatever the list held; the rest keep their old content.
-    bool reached = true;
-    for (std::size_t i = 0; i < numbered.size(); ++i) {
-        const bool kept = fromEmpty.list[i].empty() && fromNumbered.list[i] == numbered[i];
-        Check(kept || fromEmpty.list[i] == fromNumbered.list[i], "a read field does not depend on the old list");
-        Check(reached || kept, "the fields read fill the list from position 1 without gaps");
-        reached = reached && !kept;
-        Check(IsUtf8(fromEmpty.list[i]), "every name is valid UTF-8");
+    // Positions 1..count hold the fields, on lines in file order; the rest are empty.
+    const ItemFields& fields = outcome.fields;
+    Check(fields.count >= 0 && fields.count <= ItemCount, "at most 66 fields");
+    for (Index position = 1; position <= ItemCount; ++position) {
+        const ItemName& name = fields.names[Slot(position)];
+        const std::int64_t line = fields.lines[Slot(position)];
+        if (position > fields.count) {
+            Check(name.empty() && line == 0, "nothing beyond the last field");
+            continue;
+        }
+        Check(line >= 1 && (position == 1 || line >= fields.lines[Slot(position - 1)]), "lines in file order");
+        Check(IsUtf8(name), "every name is valid UTF-8");
+        Check(!Contains(name, std::string_view("\0", 1)), "no name holds a NUL");
+        Check(CharacterCount(name) <= Deal::kMaxNameLength, "no name is longer than the game accepts");
     }
 }
 
 // The file reader works in blocks. Blank lines in front read as no field, so enough of them move
-// the interesting bytes across the first block's end without changing what a memory read yields.
+// the interesting bytes across the first block's end; the lines then differ by as many.
 void CheckFileRead(std::string_view bytes, bool acrossBlocks)
 {
     std::string text;
-    if (acrossBlocks) {
+    if (acrossBlocks && !bytes.starts_with("\xFF\xFE") && !bytes.starts_with("\xFE\xFF")) {
         text.assign(kBlockSize - bytes.size() / 2, '\n');
     }
     text.append(bytes);
     const ScratchDir& scratch = Scratch();
     scratch.Write(text);
-    const ItemNames numbered = Numbered();
-    const Outcome fromFile = Run(numbered, [&](ItemNames& list) { LoadItemList(list, scratch.ItemFile()); });
-    const Outcome fromMemory = Run(numbered, [&](ItemNames& list) { ReadItemList(list, text, scratch.ItemFile()); });
-    Check(fromFile.error == fromMemory.error, "a file fails exactly as its bytes in memory");
-    Check(fromFile.list == fromMemory.list, "a file reads exactly as its bytes in memory");
+    const Outcome fromFile = Run([&] { return LoadItemFields(scratch.ItemFile()); });
+    const Outcome fromMemory = Run([&] { return ReadItemFields(text, scratch.ItemFile()); });
+    Check(fromFile == fromMemory, "a file reads, or fails, exactly as its bytes in memory");
 }
 
 }  // namespace

@@ -163,15 +163,28 @@ TEST_F(GameTest, ResetHornsClearsEnablesReloadsAndDealsInThatOrder)
     EXPECT_NE(window.ButtonOf("Changed"), 0) << "the changed file was not read again";
 }
 
-TEST_F(GameTest, ResetAfterAShrunkFileKeepsTheOldNamesBeyondIt)
+TEST_F(GameTest, ResetReadsAShrunkFileAsTheStartWould)
 {
+    // Nothing of the earlier list fills the gap: the reset refuses the file exactly as a start does.
+    dir.Write("data.txt", "First\r\nSecond\r\n");
+    std::string atStart;
+    try {
+        MakeGame().StartGame();
+    } catch (const GameError& error) {
+        atStart = error.what();
+    }
+    EXPECT_EQ(atStart, "the item file " + PathText(itemFile) + " holds 2 names; it must hold 66 different names");
+
+    dir.Write("data.txt", CrlfLines(names));
     Game game = MakeGame();
     game.StartGame();
     dir.Write("data.txt", "First\r\nSecond\r\n");
-    game.ResetGame();
-    EXPECT_EQ(game.GetItemList()[0], "First");
-    EXPECT_EQ(game.GetItemList()[2], "Name3");
-    EXPECT_EQ(game.GetItemList()[65], "Name66");
+    try {
+        game.ResetGame();
+        FAIL() << "a reset played a list of two names";
+    } catch (const GameError& error) {
+        EXPECT_EQ(error.what(), atStart);
+    }
 }
 
 TEST_F(GameTest, UnusableFileFailsTheStartAndTheReset)

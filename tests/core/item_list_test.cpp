@@ -14,20 +14,36 @@ namespace {
 using testing::CrlfLines;
 using testing::SampleNames;
 using testing::TempDir;
+using namespace std::string_view_literals;
 
 std::vector<std::string> Fields(std::string_view text)
 {
-    ItemNames list;
-    list.fill("<untouched>");
-    ReadItemList(list, text, "data.txt");
-    std::vector<std::string> fields;
-    for (const auto& name : list) {
-        if (name == "<untouched>") {
-            break;
-        }
-        fields.push_back(name);
+    const ItemFields fields = ReadItemFields(text, "data.txt");
+    return {fields.names.begin(), fields.names.begin() + fields.count};
+}
+
+// What reading text as a whole list says: "" when it can fill the board, else the failure.
+std::string Refusal(std::string_view text)
+{
+    try {
+        CheckItemFields(ReadItemFields(text, "/games/data.txt"), "/games/data.txt");
+        return "";
+    } catch (const GameError& error) {
+        return error.what();
     }
-    return fields;
+}
+
+// UTF-16 text, little-endian unless told otherwise, from code units.
+std::string Utf16(std::u16string_view units, bool bigEndian = false)
+{
+    std::string bytes;
+    for (const char16_t unit : units) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
 }
 
 struct FieldCase {
@@ -74,21 +90,28 @@ INSTANTIATE_TEST_SUITE_P(Rules, ItemFileFields, ::testing::Values(
     FieldCase{"QuotedLineBreakKept", "\"two\r\nlines\"\r\nb\r\n", {"two\r\nlines", "b"}},
     FieldCase{"UnterminatedQuoteRunsToEnd", "a\r\n\"b,c\r\nd", {"a", "b,c\r\nd"}},
     FieldCase{"ByteOrderMarkDropped", "\xEF\xBB\xBF" "Iron\r\n", {"Iron"}},
-    FieldCase{"CaseAndBlanksKeptApart", "iron\r\nIron\r\n\"Iron \"\r\n", {"iron", "Iron", "Iron "}}),
+    FieldCase{"CaseAndBlanksKeptApart", "iron\r\nIron\r\n\"Iron \"\r\n", {"iron", "Iron", "Iron "}},
+    FieldCase{"LongestNameWithManyTrailingBlanks", std::string(255, 'x') + std::string(100000, ' ') + "\r\nb",
+              {std::string(255, 'x'), "b"}}),
     [](const auto& test) { return std::string(test.param.title); });
 
-#ifndef _WIN32
-// Away from Windows there is no system code page: UTF-8 when the whole file is UTF-8, else Windows-1252.
+// One rule on every platform: UTF-16 after its mark, else UTF-8 when the whole file is UTF-8, else
+// the Windows code page (Windows-1252 here and under Wine).
 INSTANTIATE_TEST_SUITE_P(Encoding, ItemFileFields, ::testing::Values(
     FieldCase{"Utf8Kept", "K\xC3\xB6ln\r\n\xE2\x82\xAC\r\n", {"K\xC3\xB6ln", "\xE2\x82\xAC"}},
+    FieldCase{"Utf8WithoutByteOrderMarkKept", "Caf\xC3\xA9\r\n", {"Caf\xC3\xA9"}},
     FieldCase{"Windows1252Converted", "K\xF6ln\r\n\x80\x9F\r\n", {"K\xC3\xB6ln", "\xE2\x82\xAC\xC5\xB8"}},
     FieldCase{"OneBadByteMakesWholeFileWindows1252", "\xC3\xB6\r\n\xF6\r\n", {"\xC3\x83\xC2\xB6", "\xC3\xB6"}},
     FieldCase{"OverlongFormIsNotUtf8", "\xC0\xAF\r\n", {"\xC3\x80\xC2\xAF"}},
     FieldCase{"SurrogateIsNotUtf8", "\xED\xA0\x80\r\n", {"\xC3\xAD\xC2\xA0\xE2\x82\xAC"}},
     FieldCase{"CutSequenceAtEndIsNotUtf8", "a\r\n\xE2\x82", {"a", "\xC3\xA2\xE2\x80\x9A"}},
-    FieldCase{"PartialByteOrderMarkIsText", "\xEF\xBB" "x\r\n", {"\xC3\xAF\xC2\xBBx"}}),
+    FieldCase{"PartialByteOrderMarkIsText", "\xEF\xBB" "x\r\n", {"\xC3\xAF\xC2\xBBx"}},
+    FieldCase{"Utf16LittleEndian", Utf16(u"\uFEFFK\u00F6ln\r\n\u20AC,\"a,b\"\r\n"), {"K\xC3\xB6ln", "\xE2\x82\xAC", "a,b"}},
+    FieldCase{"Utf16BigEndian", Utf16(u"\uFEFFK\u00F6ln\r\nb\r\n", true), {"K\xC3\xB6ln", "b"}},
+    FieldCase{"Utf16SurrogatePair", Utf16(u"\uFEFF\U0001F600\r\n"), {"\xF0\x9F\x98\x80"}},
+    FieldCase{"Utf16UnpairedSurrogatesAndOddByte", Utf16(u"\uFEFF\xD800" u"a\r\n\xDC00" u"\r\n") + "b",
+              {"\xEF\xBF\xBD" "a", "\xEF\xBF\xBD", "\xEF\xBF\xBD"}}),
     [](const auto& test) { return std::string(test.param.title); });
-#endif
 // clang-format on
 
 TEST(ItemFile, OrdinaryFileReadsAsItsLines)
@@ -103,27 +126,80 @@ TEST(ItemFile, SixtySixFieldsAndTrailingBlankLinesRead)
     EXPECT_EQ(Fields(CrlfLines(SampleNames()) + "\r\n  \r\n").size(), 66u);
 }
 
-TEST(ItemFile, SixtySeventhFieldFailsNamingTheFile)
+struct RefusalCase {
+    const char* title;
+    std::string text;
+    std::string message;  // after "the item file /games/data.txt "; "" for a list that plays
+};
+
+void PrintTo(const RefusalCase& refusal, std::ostream* out)
 {
-    ItemNames list;
-    try {
-        ReadItemList(list, CrlfLines(SampleNames(67)), "/games/data.txt");
-        FAIL() << "67 names were accepted";
-    } catch (const GameError& error) {
-        EXPECT_STREQ(error.what(), "too many names in the item file: /games/data.txt (more than 66)");
-    }
-    EXPECT_EQ(list[0], "") << "a failed read leaves the list as it was";
+    *out << refusal.title;
 }
 
-TEST(ItemFile, FewerFieldsKeepTheRestOfTheList)
+class ItemFileRefusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ItemFileRefusals, SayWhatIsWrongAndWhere)
 {
+    const std::string& message = GetParam().message;
+    EXPECT_EQ(Refusal(GetParam().text), message.empty() ? "" : "the item file /games/data.txt " + message);
+}
+
+std::string Lines(int from, int to)
+{
+    std::string text;
+    for (int n = from; n <= to; ++n) {
+        text += "Name" + std::to_string(n) + "\r\n";
+    }
+    return text;
+}
+
+const std::string kDifferent = "does not hold 66 different names: ";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Lists, ItemFileRefusals, ::testing::Values(
+    RefusalCase{"SixtySixPlay", Lines(1, 66), ""},
+    RefusalCase{"NoNames", "\r\n \r\n", "holds no names; it must hold 66 different names"},
+    RefusalCase{"OneName", "Iron", "holds 1 name; it must hold 66 different names"},
+    RefusalCase{"SixtyFiveNames", Lines(1, 65), "holds 65 names; it must hold 66 different names"},
+    RefusalCase{"EmptyNameByItsLine", "\r\n" + Lines(1, 9) + "\"\"\r\n" + Lines(11, 66), kDifferent + "the name on line 11 is empty"},
+    RefusalCase{"EmptyFieldAfterComma", "Name1,\r\n" + Lines(3, 66), kDifferent + "the name on line 1 is empty"},
+    RefusalCase{"RepeatedNameByItsLines", Lines(1, 40) + "\"Two\r\nlines\"\r\nName26\r\n" + Lines(43, 66),
+                kDifferent + "\"Name26\" appears twice, on lines 26 and 43"},
+    RefusalCase{"CodePageNamesAreComparedConverted", Lines(1, 65) + "Name1\xA0\r\n", ""}),
+    [](const auto& test) { return std::string(test.param.title); });
+
+INSTANTIATE_TEST_SUITE_P(NotAList, ItemFileRefusals, ::testing::Values(
+    RefusalCase{"NulInAName", Lines(1, 3) + std::string("Na\0me4\r\n", 8), "is not a text file: it holds a NUL character on line 4"},
+    RefusalCase{"NulOnABlankLine", "Name1\r\n\r\n" + std::string(" \0", 2), "is not a text file: it holds a NUL character on line 3"},
+    RefusalCase{"Utf16WithoutMarkIsNotGuessed", std::string("a\0\r\0", 4), "is not a text file: it holds a NUL character on line 1"},
+    RefusalCase{"NulInUtf16", Utf16(u"\uFEFFa\r\nb\0\r\n"sv), "is not a text file: it holds a NUL character on line 2"},
+    RefusalCase{"NameTooLong", Lines(1, 4) + std::string(256, 'x') + "\r\n", "holds a name longer than 255 characters, on line 5"},
+    RefusalCase{"QuotedNameTooLongAcrossLines", "\"" + std::string(200, 'x') + "\r\n\r\n" + std::string(100, 'x') + "\"",
+                "holds a name longer than 255 characters, on line 1"},
+    RefusalCase{"BlanksInsideANameCount", "x" + std::string(100000, ' ') + "y", "holds a name longer than 255 characters, on line 1"},
+    RefusalCase{"CodePageNameTooLongOnceConverted", Lines(1, 2) + std::string(256, '\x80'),
+                "holds a name longer than 255 characters, on line 3"}),
+    [](const auto& test) { return std::string(test.param.title); });
+// clang-format on
+
+TEST(ItemFile, SixtySeventhFieldFailsNamingTheFileAndItsLine)
+{
+    EXPECT_EQ(Refusal(CrlfLines(SampleNames(66)) + "\r\n\r\nName67\r\n"),
+              "too many names in the item file: /games/data.txt (more than 66: the 67th is on line 69)");
+}
+
+TEST(ItemFile, ListIsReplacedWholeOrNotAtAll)
+{
+    TempDir dir;
     ItemNames list;
     list.fill("old");
-    ReadItemList(list, "a\r\nb\r\n", "data.txt");
-    EXPECT_EQ(list[0], "a");
-    EXPECT_EQ(list[1], "b");
-    EXPECT_EQ(list[2], "old");
-    EXPECT_EQ(list[65], "old");
+    LoadItemList(list, dir.Write("data.txt", CrlfLines(SampleNames(66, "New"))));
+    EXPECT_EQ(list[0], "New1");
+    EXPECT_EQ(list[65], "New66");
+    // A list that has shrunk is refused; nothing of the earlier reading fills the gap.
+    EXPECT_THROW(LoadItemList(list, dir.Write("data.txt", "a\r\nb\r\n")), GameError);
+    EXPECT_EQ(list[0], "New1") << "a failed read leaves the list as it was";
 }
 
 TEST(ItemFile, LoadsFromDisk)
@@ -137,15 +213,18 @@ TEST(ItemFile, LoadsFromDisk)
 
 TEST(ItemFile, LargeFileIsReadAcrossBlocks)
 {
-    // One name far longer than a read block, with a multi-byte character split across blocks.
-    // The byte-order mark makes the file UTF-8 on every platform.
+    // Blank lines far longer than a read block, with a multi-byte character and a UTF-16 unit split
+    // across the blocks' end. The byte-order mark makes the file UTF-8 on every platform.
     TempDir dir;
     const std::string mark = "\xEF\xBB\xBF";
-    const std::string longName = std::string(64 * 1024 - 1 - mark.size(), 'x') + "\xC3\xB6" + std::string(70000, 'y');
-    ItemNames list;
-    LoadItemList(list, dir.Write("data.txt", mark + longName + "\r\nb\r\n"));
-    EXPECT_EQ(list[0], longName);
-    EXPECT_EQ(list[1], "b");
+    const std::string blanks = std::string(64 * 1024 - 1 - mark.size(), '\n');
+    const ItemFields fields = LoadItemFields(dir.Write("data.txt", mark + blanks + "\xC3\xB6\r\nb\r\n"));
+    ASSERT_EQ(fields.count, 2);
+    EXPECT_EQ(fields.names[0], "\xC3\xB6");
+    EXPECT_EQ(fields.lines[0], static_cast<std::int64_t>(blanks.size() + 1));
+    EXPECT_EQ(LoadItemFields(dir.Write("data.txt", Utf16(u"\uFEFF" + std::u16string(32 * 1024 - 2, u'\n') + u"\U0001F600b")))
+                  .names[0],
+              "\xF0\x9F\x98\x80" "b");
 }
 
 TEST(ItemFile, MissingFileIsNamed)

@@ -1,5 +1,5 @@
 // Names far longer than a button: the window would spend minutes laying out a name of millions of
-// characters, on its button or in the record box, so the game refuses such a list at the deal.
+// characters, on its button or in the record box, so the game refuses such a list as it reads it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,19 +51,19 @@ TEST_F(LongNames, NameOfTheLongestLengthPlays)
     EXPECT_NE(window.ButtonOf(longest), 0);
 }
 
-TEST_F(LongNames, LongerNameStopsTheStartNamingTheFileAndThePosition)
+TEST_F(LongNames, LongerNameStopsTheStartNamingTheFileAndTheLine)
 {
     auto names = SampleNames();
     names[2] = std::string(Deal::kMaxNameLength + 1, 'x');
-    EXPECT_EQ(Start(names), "the item file " + FilePath() + " holds a name longer than 255 characters: name 3");
+    EXPECT_EQ(Start(names), "the item file " + FilePath() + " holds a name longer than 255 characters, on line 3");
 }
 
-TEST_F(LongNames, EarlierEmptyNameIsReportedFirst)
+TEST_F(LongNames, LongNameIsRefusedAsItIsReadEvenAfterAnEmptyOne)
 {
     auto names = SampleNames(65);
     names[2] = std::string(1000, 'x');
     names.insert(names.begin() + 1, "\"\"");  // an empty name in quotes
-    EXPECT_EQ(Start(names), "the item file " + FilePath() + " does not hold 66 different names: name 2 is empty");
+    EXPECT_EQ(Start(names), "the item file " + FilePath() + " holds a name longer than 255 characters, on line 4");
 }
 
 TEST_F(LongNames, HugeNameTwiceGivesAShortMessage)
@@ -71,7 +71,7 @@ TEST_F(LongNames, HugeNameTwiceGivesAShortMessage)
     // The message names the problem without quoting millions of characters back at the player.
     const std::string huge(1024 * 1024, 'y');
     const std::string message = StartOn(huge + "\r\n" + huge + "\r\n");
-    EXPECT_EQ(message, "the item file " + FilePath() + " holds a name longer than 255 characters: name 1");
+    EXPECT_EQ(message, "the item file " + FilePath() + " holds a name longer than 255 characters, on line 1");
 }
 
 TEST_F(LongNames, LongNameAtAResetEndsTheGame)

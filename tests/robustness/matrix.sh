@@ -8,6 +8,9 @@
 # "tessary: <message>" naming data.txt and the problem, and exits with status 1). In every case the
 # program writes nothing, neither into its folder nor into the home folder.
 #
+# The last cases give the program a command line: a list of the player's own, which it reads in
+# place of data.txt, or an option.
+#
 # Usage: matrix.sh PROGRAM CASE      matrix.sh --list
 set -euo pipefail
 source "$(dirname "$0")/../xvfb.bash"
@@ -17,8 +20,10 @@ CASES=(
     names_1 names_65 names_66 names_67 names_100000
     empty_name name_twice case_and_blanks name_too_long wide_name
     huge_line huge_line_of_names nul_bytes only_nul_bytes invalid_utf8 byte_order_mark
+    utf16_little_endian utf16_big_endian
     lf_lines cr_lines crlf_lines unterminated_quote quoted_comma quoted_line_break
     reset_grown reset_shrunk reset_shrunk_unfit reset_deleted
+    own_list own_list_missing help version misuse
     waves_missing waves_empty waves_truncated waves_garbage no_audio_device
 )
 
@@ -100,10 +105,11 @@ names()
 # --- the program
 
 run_as=()
+arguments=()
 launch()
 {
     # Not from the game's folder: the program must find data.txt beside itself.
-    (cd "$work" && exec "${run_as[@]}" "$game/tessary" >"$work/stdout" 2>"$work/stderr") &
+    (cd "$work" && exec "${run_as[@]}" "$game/tessary" "${arguments[@]}" >"$work/stdout" 2>"$work/stderr") &
     pid=$!
 }
 
@@ -175,7 +181,7 @@ snapshot()
 }
 
 # The failure box is up: it must be the only window, and Return must end the program with status 1
-# and one line on standard error that names data.txt and holds every given fragment.
+# and one line on standard error that names the item file and holds every given fragment.
 expect_reported_failure()
 {
     find_box
@@ -286,15 +292,15 @@ unreadable)
     ;;
 empty)
     : >"$item_file"
-    expect_start_failure "does not hold 66 different names: name 1 is empty"
+    expect_start_failure "holds no names; it must hold 66 different names"
     ;;
 names_1)
     names 1 1 >"$item_file"
-    expect_start_failure "name 2 is empty"
+    expect_start_failure "holds 1 name; it must hold 66 different names"
     ;;
 names_65)
     names 1 65 >"$item_file"
-    expect_start_failure "name 66 is empty"
+    expect_start_failure "holds 65 names; it must hold 66 different names"
     ;;
 names_66)
     names 1 66 >"$item_file"
@@ -310,11 +316,11 @@ names_100000)
     ;;
 empty_name)
     { names 1 9; printf '""\r\n'; names 11 66; } >"$item_file"
-    expect_start_failure "name 10 is empty"
+    expect_start_failure "does not hold 66 different names: the name on line 10 is empty"
     ;;
 name_twice)
     { names 1 65; printf 'Name7\r\n'; } >"$item_file"
-    expect_start_failure '"Name7" appears twice (names 7 and 66)'
+    expect_start_failure '"Name7" appears twice, on lines 7 and 66'
     ;;
 case_and_blanks)
     # Four different names: they all play.
@@ -323,7 +329,7 @@ case_and_blanks)
     ;;
 name_too_long)
     { names 1 4; printf '%0256d\r\n' 5; names 6 66; } >"$item_file"
-    expect_start_failure "holds a name longer than 255 characters: name 5"
+    expect_start_failure "holds a name longer than 255 characters, on line 5"
     ;;
 wide_name)
     { names 1 4; printf 'A name far wider than the button that has to show it %0199d\r\n' 5; names 6 66; } >"$item_file"
@@ -331,7 +337,7 @@ wide_name)
     ;;
 huge_line)
     head -c $((64 * 1024 * 1024)) /dev/zero | tr '\0' 'x' >"$item_file"
-    expect_start_failure "holds a name longer than 255 characters: name 1"
+    expect_start_failure "holds a name longer than 255 characters, on line 1"
     ;;
 huge_line_of_names)
     # 64 MiB of short names on one line: only the first block is read.
@@ -339,12 +345,13 @@ huge_line_of_names)
     expect_start_failure "too many names in the item file"
     ;;
 nul_bytes)
+    # Not a list: the record box would end its text at the NUL.
     { names 1 9; printf 'Na\0me10\r\n\0Name11\r\n'; names 12 66; } >"$item_file"
-    expect_play
+    expect_start_failure "is not a text file: it holds a NUL character on line 10"
     ;;
 only_nul_bytes)
     head -c 200 /dev/zero >"$item_file"
-    expect_start_failure "name 2 is empty"
+    expect_start_failure "is not a text file: it holds a NUL character on line 1"
     ;;
 invalid_utf8)
     # Not UTF-8, so read as the Windows code page: different names that all play.
@@ -353,6 +360,15 @@ invalid_utf8)
     ;;
 byte_order_mark)
     { printf '\xef\xbb\xbf'; names 1 66; } >"$item_file"
+    expect_play
+    ;;
+utf16_little_endian)
+    # As Notepad saves "Unicode": UTF-16 after its byte-order mark, accented names and all.
+    { printf '\xff\xfe'; { printf 'Caf\xc3\xa9\r\nNa\xc3\xafve\r\n'; names 3 66; } | iconv -f UTF-8 -t UTF-16LE; } >"$item_file"
+    expect_play
+    ;;
+utf16_big_endian)
+    { printf '\xfe\xff'; { printf 'Caf\xc3\xa9\r\n'; names 2 66; } | iconv -f UTF-8 -t UTF-16BE; } >"$item_file"
     expect_play
     ;;
 lf_lines)
@@ -370,7 +386,7 @@ crlf_lines)
 unterminated_quote)
     # The quote runs to the end of the file and takes every later line into name 60.
     { names 1 59; printf '"Name60\r\n'; names 61 66; } >"$item_file"
-    expect_start_failure "name 61 is empty"
+    expect_start_failure "holds 60 names; it must hold 66 different names"
     ;;
 quoted_comma)
     { names 1 9; printf '"Smith, John"\r\n"Doe, Jane"\r\n'; names 12 66; } >"$item_file"
@@ -386,23 +402,48 @@ reset_grown)
     unchanged_since_reset
     ;;
 reset_shrunk)
-    # Names 11..66 stay from the start, so the list is still fit and the game plays on.
+    # A reset reads the list as the start does: nothing of the earlier list fills the gap.
     reset_on eval 'names 101 110 >"$item_file"'
-    still_playing
+    allow_game_window=yes expect_reported_failure "holds 10 names; it must hold 66 different names"
     unchanged_since_reset
-    click "$window" "${RESET_AT[@]}"
-    still_playing
     ;;
 reset_shrunk_unfit)
-    # Name60 stays at position 60 from the start, and the file now puts it at position 1 as well.
-    reset_on eval 'names 60 69 >"$item_file"'
-    allow_game_window=yes expect_reported_failure '"Name60" appears twice (names 1 and 60)'
+    reset_on eval '{ names 60 124; names 60 60; } >"$item_file"'
+    allow_game_window=yes expect_reported_failure '"Name60" appears twice, on lines 1 and 66'
     unchanged_since_reset
     ;;
 reset_deleted)
     reset_on rm "$item_file"
     allow_game_window=yes expect_reported_failure "the item file was not found"
     unchanged_since_reset
+    ;;
+own_list)
+    # The player's list, elsewhere: data.txt beside the program is neither needed nor read, at the
+    # start or at the reset.
+    item_file="$work/my list.txt"
+    names 101 166 >"$item_file"
+    arguments=("$item_file")
+    expect_play
+    ;;
+own_list_missing)
+    names 1 66 >"$item_file"
+    item_file="$work/no such list.txt"
+    arguments=("$item_file")
+    expect_start_failure "the item file was not found"
+    ;;
+help | version | misuse)
+    # Answered on the terminal, without a window: usage and version on standard output, a
+    # misuse on standard error with status 2.
+    case $case_name in
+    help) arguments=(--help) expected_status=0 stream=stdout text="usage: tessary [LIST]" ;;
+    version) arguments=(--version) expected_status=0 stream=stdout text="tessary 1.00" ;;
+    misuse) arguments=(one two) expected_status=2 stream=stderr text="usage: tessary [LIST]" ;;
+    esac
+    launch
+    ended
+    [[ $status == "$expected_status" ]] || fail "exit status $status, not $expected_status"
+    grep -qxF "$text" "$work/$stream" || fail "no line '$text' on $stream: $(cat "$work/$stream")"
+    [[ -z $(xdotool search --name "^$TITLE\$" 2>/dev/null || true) ]] || fail "a window was shown"
     ;;
 waves_missing | waves_empty | waves_truncated | waves_garbage)
     for wave in "${WAVES[@]}"; do

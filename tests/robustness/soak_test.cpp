@@ -91,15 +91,23 @@ std::vector<ItemFile> Variants()
     }
     files.push_back({text, others});
 
-    // Shrunk: the rest of the list keeps the names it held.
-    const auto shortNames = SampleNames(40, "Short ");
-    files.push_back({CrlfLines(shortNames), shortNames});
-    files.push_back({"", {}});
+    // The ordinary names in another order, and accented names in the Windows code page.
+    files.push_back({CrlfLines({ordinary.rbegin(), ordinary.rend()}), {ordinary.rbegin(), ordinary.rend()}});
+    std::vector<std::string> accented;
+    text.clear();
+    for (int i = 1; i <= ItemCount; ++i) {
+        accented.push_back("Caf\xC3\xA9 " + std::to_string(i));
+        text += "Caf\xE9 " + std::to_string(i) + "\r\n";
+    }
+    files.push_back({text, accented});
 
+    // Lists that cannot be played: too long, a name twice, shrunk, empty.
     files.push_back({CrlfLines(SampleNames(67)), {}, true});
     auto twice = ordinary;
     twice[65] = twice[0];
     files.push_back({CrlfLines(twice), {}, true});
+    files.push_back({CrlfLines(SampleNames(40, "Short ")), {}, true});
+    files.push_back({"", {}, true});
     return files;
 }
 
@@ -119,8 +127,8 @@ public:
     void Reset(std::mt19937& random)
     {
         const int roll = std::uniform_int_distribution<int>(0, 999)(random);
-        if (roll < 5) {
-            Fail(roll < 2 ? nullptr : &files_[4 + static_cast<std::size_t>(roll % 2)]);
+        if (roll < 6) {
+            Fail(roll < 2 ? nullptr : &files_[static_cast<std::size_t>(4 + roll - 2)]);
             Switch(0);
         } else if (roll < 100) {
             Switch(static_cast<std::size_t>(roll % 4));
