@@ -51,7 +51,7 @@ void BM_LoadItemList_100000Names(benchmark::State& state)
 }
 BENCHMARK(BM_LoadItemList_100000Names)->Unit(benchmark::kMicrosecond);
 
-// One name of 64 MiB: the whole line is the first field, so all of it is read.
+// One name of 64 MiB: refused at its 256th character, so only the first block is read.
 void BM_LoadItemList_64MiBLine(benchmark::State& state)
 {
     LoadHuge(state, std::string(64 * 1024 * 1024, 'x'));

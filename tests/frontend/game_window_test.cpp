@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <new>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -37,8 +39,15 @@ using testing::TempDir;
 
 class RecordingCues : public CuePlayer {
 public:
-    void PlayCue(SoundCue cue) override { played.push_back(cue); }
+    void PlayCue(SoundCue cue) override
+    {
+        played.push_back(cue);
+        if (cue == failOn) {
+            throw std::bad_alloc();
+        }
+    }
     std::vector<SoundCue> played;
+    std::optional<SoundCue> failOn;  // a failure that is not the game's own, as memory running out
 };
 
 struct ShownFailure {
@@ -341,20 +350,34 @@ TEST_F(WindowTest, MissingItemFileIsReportedOnceAndTheWindowIsNeverShown)
 
 TEST_F(WindowTest, FailedResetIsReportedAndEndsTheProgramWithStatusOne)
 {
-    Form1& window = Shown();
-    WriteList(SampleNames(ItemCount + 1));
-    QTimer::singleShot(0, window.Command2(), &QPushButton::click);
-    ::testing::internal::CaptureStderr();
-    const int status = QApplication::exec();
-    const std::string errors = ::testing::internal::GetCapturedStderr();
+    // A list that shrank is refused as at the start; any other failure ends the game the same way.
+    for (const bool listShrank : {true, false}) {
+        SCOPED_TRACE(listShrank ? "the list shrank" : "no memory for the horn");
+        WriteList(SampleNames());
+        window_.reset();
+        failures_.clear();
+        cues_ = RecordingCues();
+        Form1& window = Shown();
+        if (listShrank) {
+            WriteList(SampleNames(10));
+        } else {
+            cues_.failOn = SoundCue::Horn;
+        }
+        QTimer::singleShot(0, window.Command2(), &QPushButton::click);
+        ::testing::internal::CaptureStderr();
+        const int status = QApplication::exec();
+        const std::string errors = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(status, 1);
-    ASSERT_EQ(failures_.size(), 1u);
-    EXPECT_EQ(failures_[0].title, "Tessary - Varrow");
-    EXPECT_TRUE(failures_[0].hadParent);
-    EXPECT_TRUE(failures_[0].message.contains("data.txt")) << failures_[0].message.toStdString();
-    EXPECT_EQ(errors, "tessary: " + failures_[0].message.toStdString() + "\n");
-    EXPECT_EQ(cues_.played, std::vector{SoundCue::Horn});
+        EXPECT_EQ(status, 1);
+        ASSERT_EQ(failures_.size(), 1u);
+        EXPECT_EQ(failures_[0].title, "Tessary - Varrow");
+        EXPECT_TRUE(failures_[0].hadParent);
+        EXPECT_EQ(failures_[0].message.toStdString(),
+                  listShrank ? "the item file " + PathText(itemFile_) + " holds 10 names; it must hold 66 different names"
+                             : "std::bad_alloc");
+        EXPECT_EQ(errors, "tessary: " + failures_[0].message.toStdString() + "\n");
+        EXPECT_EQ(cues_.played, std::vector{SoundCue::Horn});
+    }
 }
 
 TEST(CriticalBox, ShowsTheMessageAsPlainTextUnderTheGivenTitle)

@@ -47,7 +47,8 @@ dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || fail "dpkg -i: $(cat "$work/dpkg.log")"
 [[ $(dpkg-query -W -f='${Status}' tessary) == "install ok installed" ]] || fail "tessary is not installed"
 entry=/usr/share/applications/$id.desktop
 [[ -f "$entry" ]] || fail "no menu entry $entry"
-launcher=$(sed -n 's/^Exec=//p' "$entry")
+# The entry passes a file opened with it as %f; started from the menu, it passes none.
+launcher=$(sed -n 's/^Exec=\(.*\) %f$/\1/p' "$entry")
 [[ $(readlink -f "$launcher") == /opt/tessary/tessary ]] || fail "the menu entry's $launcher does not lead to /opt/tessary/tessary"
 
 start_xvfb "$work" -screen 0 1024x768x24 || fail "no X display"

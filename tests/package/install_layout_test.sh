@@ -39,7 +39,7 @@ for wave in CHIMES.WAV EXPLODE.WAV HORN1.WAV; do
 done
 [[ -L "$stage$launcher" && $(readlink "$stage$launcher") == "$app/tessary" ]] \
     || fail "$launcher does not link to $app/tessary"
-grep -qx "Exec=$launcher" "$stage$share/applications/$id.desktop" || fail "the menu entry does not start $launcher"
+grep -qx "Exec=$launcher %f" "$stage$share/applications/$id.desktop" || fail "the menu entry does not start $launcher"
 for size in 16 32 48; do
     file "$stage$share/icons/hicolor/${size}x$size/apps/$id.png" | grep -q "PNG image data, $size x $size" \
         || fail "the ${size}x$size icon is not a $size-pixel PNG"

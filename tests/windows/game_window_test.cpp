@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -260,14 +261,34 @@ TEST_F(Form1Test, AResetFailureEndsTheRunningGameWithStatusOne)
     ASSERT_TRUE(form.Load());
     form.Show();
     HWND hwnd = form.Handle();
-    temp_.Write("data.txt", CrlfLines(SampleNames(ItemCount + 1)));
+    // A shrunk list: a reset reads it as the start would, keeping nothing of the earlier one.
+    temp_.Write("data.txt", CrlfLines(SampleNames(10)));
     PostMessageW(form.Command2(), BM_CLICK, 0, 0);
 
     EXPECT_EQ(form.Run(), 1);
     ASSERT_EQ(failures_.size(), 1u);
     EXPECT_EQ(failures_[0].owner, hwnd) << "the message belongs to the window it ends";
-    EXPECT_NE(failures_[0].message.find("too many names"), std::string::npos) << failures_[0].message;
+    EXPECT_NE(failures_[0].message.find("holds 10 names"), std::string::npos) << failures_[0].message;
     EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(Form1Test, AFailureOfAnyKindEndsTheGameTheSameWay)
+{
+    struct NoMemoryForTheHorn : CuePlayer {
+        void PlayCue(SoundCue cue) override
+        {
+            if (cue == SoundCue::Horn) {
+                throw std::bad_alloc();
+            }
+        }
+    } cues;
+    Form1 form(cues, itemFile_, [this](HWND owner, const std::string& message) { failures_.push_back({owner, message}); });
+    ASSERT_TRUE(form.Load());
+    form.Show();
+    PostMessageW(form.Command2(), BM_CLICK, 0, 0);
+    EXPECT_EQ(form.Run(), 1);
+    ASSERT_EQ(failures_.size(), 1u);
+    EXPECT_EQ(failures_[0].message, "std::bad_alloc");
 }
 
 TEST_F(Form1Test, ClosingTheWindowEndsTheRunWithStatusZero)

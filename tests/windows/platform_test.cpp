@@ -89,12 +89,7 @@ protected:
         ASSERT_EQ(GetACP(), 1252u) << "these cases need the ANSI code page Windows-1252";
     }
 
-    ItemNames Load(const std::string& bytes) const
-    {
-        ItemNames list;
-        LoadItemList(list, temp_.Write("data.txt", bytes));
-        return list;
-    }
+    ItemNames Load(const std::string& bytes) const { return LoadItemFields(temp_.Write("data.txt", bytes)).names; }
 
     TempDir temp_;
 };
@@ -109,11 +104,12 @@ TEST_F(AnsiItemFile, IsConvertedToUtf8FromTheCodePage)
     EXPECT_EQ(list[4], "");
 }
 
-TEST_F(AnsiItemFile, IsUtf8OnlyAfterAByteOrderMark)
+TEST_F(AnsiItemFile, IsUtf8WhenValidUtf8WithOrWithoutAMark)
 {
-    // Without the mark a Windows text file is taken to be in the code page, whatever it holds.
+    // Notepad saves UTF-8 without a mark today; an ANSI file with accents is never valid UTF-8.
     EXPECT_EQ(Load("\xEF\xBB\xBF" "Caf\xC3\xA9\r\n")[0], "Caf\xC3\xA9");
-    EXPECT_EQ(Load("Caf\xC3\xA9\r\n")[0], "Caf\xC3\x83\xC2\xA9");
+    EXPECT_EQ(Load("Caf\xC3\xA9\r\n")[0], "Caf\xC3\xA9");
+    EXPECT_EQ(Load("Caf\xC3\xA9\r\nCaf\xE9\r\n")[0], "Caf\xC3\x83\xC2\xA9");
 }
 
 TEST_F(AnsiItemFile, IsFoundUnderAFolderNameOutsideTheCodePage)
@@ -123,13 +119,11 @@ TEST_F(AnsiItemFile, IsFoundUnderAFolderNameOutsideTheCodePage)
     const std::filesystem::path file = folder / "data.txt";
     std::filesystem::copy_file(temp_.Write("source.txt", "Hydrogen\r\nHelium\r\n"), file);
 
-    ItemNames list;
-    LoadItemList(list, file);
-    EXPECT_EQ(list[1], "Helium");
+    EXPECT_EQ(LoadItemFields(file).names[1], "Helium");
 
     std::filesystem::remove(file);
     try {
-        LoadItemList(list, file);
+        LoadItemFields(file);
         FAIL() << "a missing file must fail";
     } catch (const GameError& failure) {
         EXPECT_NE(std::string(failure.what()).find("not found"), std::string::npos) << failure.what();
