@@ -252,10 +252,10 @@ private:
     {
         const int c = Peek();
         source_.Advance();
+        ++line_;
         if (c == '\r' && Peek() == '\n') {
             source_.Advance();
         }
-        ++line_;
     }
 
     // Adds a byte to the field and refuses a name too long as soon as it is. Characters are counted
