@@ -282,6 +282,11 @@ int Form1::Run()
     // The window is destroyed from within a dispatch (closed, or ended by a failure), so the loop
     // ends as soon as that dispatch returns.
     while (hwnd_ != nullptr && GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // Under the dialog manager a multi-line edit closes its parent on Escape; the record box
+        // is no dialog's text, and Escape must not end a game.
+        if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && message.hwnd == text1_) {
+            continue;
+        }
         // The dialog manager gives the tab key, the arrow keys and the space bar their usual
         // meaning among the controls.
         if (!IsDialogMessageW(hwnd_, &message)) {

@@ -270,6 +270,25 @@ TEST_F(Form1Test, AResetFailureEndsTheRunningGameWithStatusOne)
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
+TEST_F(Form1Test, EscapeInTheRecordBoxLeavesTheGameRunning)
+{
+    Form1& form = Form();
+    ASSERT_TRUE(form.Load());
+    form.Show();
+    form.SetRecordText("Name1, ");
+    SetFocus(form.Text1());
+    PostMessageW(form.Text1(), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageW(form.Text1(), WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001));
+    // Ends the run once the keys, and whatever they posted, have long been handled.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
+
+    EXPECT_EQ(form.Run(), 0);
+    KillTimer(nullptr, timer);
+    ASSERT_NE(form.Handle(), nullptr) << "Escape closed the window";
+    EXPECT_TRUE(IsWindowVisible(form.Handle()));
+    EXPECT_EQ(form.GetRecordText(), "Name1, ");
+}
+
 TEST_F(Form1Test, ClosingTheWindowEndsTheRunWithStatusZero)
 {
     Form1& form = Form();
