@@ -112,16 +112,37 @@ bool FontFamilyInstalled(const std::wstring& family)
     return found;
 }
 
+// The average character width of a font at its height, measured at a large size so that the
+// rounding to whole pixels does not count.
+double AverageCharWidth(LOGFONTW description)
+{
+    constexpr LONG kMeasuringHeight = 2048;
+    const double height = std::abs(description.lfHeight);
+    description.lfHeight = -kMeasuringHeight;
+    HFONT font = CreateFontIndirectW(&description);
+    HDC screen = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(screen, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(screen, &metrics);
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(font);
+    return metrics.tmAveCharWidth * height / kMeasuringHeight;
+}
+
 HFONT CreateLayoutFont(const layout::Font& font, int dpi)
 {
-    std::wstring family = Utf8ToWide(font.family);
-    if (!FontFamilyInstalled(family)) {
-        family = Utf8ToWide(layout::kFallbackFontFamily);
-    }
     LOGFONTW description{};
     description.lfHeight = -static_cast<LONG>(std::lround(font.points * dpi / 72.0));
     description.lfWeight = font.weight;
     description.lfCharSet = DEFAULT_CHARSET;
+    std::wstring family = Utf8ToWide(font.family);
+    if (!FontFamilyInstalled(family)) {
+        // GDI scales a font's letters by lfWidth over its own average character width.
+        family = Utf8ToWide(layout::kNarrowedFontFamily);
+        wcsncpy(description.lfFaceName, family.c_str(), LF_FACESIZE - 1);
+        description.lfWidth = std::lround(layout::kNarrowedWidth * AverageCharWidth(description));
+    }
     wcsncpy(description.lfFaceName, family.c_str(), LF_FACESIZE - 1);
     return CreateFontIndirectW(&description);
 }

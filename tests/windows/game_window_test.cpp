@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/item_list.h"
 #include "frontend/window_layout.h"
 #include "tests/core/fakes.h"
 
@@ -172,8 +173,10 @@ TEST_F(Form1Test, UsesTheLayoutFontsAndRecordColours)
     EXPECT_EQ(reset.lfHeight, height(layout::kCommand2Font.points));
     EXPECT_EQ(reset.lfWeight, 700);
     for (const LOGFONTW& font : {text1, item, reset}) {
-        const std::string face = WideToUtf8(font.lfFaceName);
-        EXPECT_TRUE(face == layout::kText1Font.family || face == layout::kFallbackFontFamily) << face;
+        const std::wstring face = font.lfFaceName;
+        // Arial where Arial Narrow is missing, narrowed to its widths.
+        EXPECT_TRUE((face == L"Arial Narrow" && font.lfWidth == 0) || (face == L"Arial" && font.lfWidth > 0))
+            << WideToUtf8(face) << " " << font.lfWidth;
     }
 
     HDC dc = CreateCompatibleDC(nullptr);
@@ -185,6 +188,50 @@ TEST_F(Form1Test, UsesTheLayoutFontsAndRecordColours)
     EXPECT_EQ(GetBkColor(dc), RGB(128, 128, 255));
     EXPECT_EQ(GetTextColor(dc), RGB(192, 255, 255));
     DeleteDC(dc);
+}
+
+// Under Wine, which has no Arial Narrow but has its metric twin, Liberation Sans Narrow: every
+// sample name fits its button, and the names take the room Arial Narrow would give them, give or
+// take the rounding of each letter's advance to whole pixels (a face of Arial's width takes 18% more).
+TEST_F(Form1Test, SampleNamesFitTheirButtonsWithoutArialNarrow)
+{
+    HWND button = Form().Command1(1);
+    LOGFONTW font = FontOf(button);
+    if (std::wstring(font.lfFaceName) == L"Arial Narrow") {
+        GTEST_SKIP() << "Arial Narrow is installed";
+    }
+    LOGFONTW twin = font;
+    twin.lfWidth = 0;
+    wcscpy(twin.lfFaceName, L"Liberation Sans Narrow");
+    HFONT shown = CreateFontIndirectW(&font);
+    HFONT narrow = CreateFontIndirectW(&twin);
+    HDC dc = CreateCompatibleDC(nullptr);
+    const auto width = [dc](HFONT face, const std::string& text) {
+        SelectObject(dc, face);
+        const std::wstring wide = Utf8ToWide(text);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+        return size.cx;
+    };
+    // Inside the button's raised edge, two pixels a side.
+    RECT inside;
+    GetClientRect(button, &inside);
+    InflateRect(&inside, -2, -2);
+
+    ItemNames names;
+    LoadItemList(names, DefaultItemFilePath());
+    long shownTotal = 0;
+    long narrowTotal = 0;
+    for (const ItemName& name : names) {
+        EXPECT_LE(width(shown, name), inside.right - inside.left) << name << " is cut";
+        shownTotal += width(shown, name);
+        narrowTotal += width(narrow, name);
+    }
+    EXPECT_LE(shownTotal, 1.05 * narrowTotal);
+    EXPECT_GE(shownTotal, 0.9 * narrowTotal);
+    DeleteDC(dc);
+    DeleteObject(shown);
+    DeleteObject(narrow);
 }
 
 TEST_F(Form1Test, KeepsCaptionsAndRecordExactlyAsGiven)
