@@ -136,14 +136,13 @@ HFONT CreateLayoutFont(const layout::Font& font, int dpi)
     description.lfHeight = -static_cast<LONG>(std::lround(font.points * dpi / 72.0));
     description.lfWeight = font.weight;
     description.lfCharSet = DEFAULT_CHARSET;
-    std::wstring family = Utf8ToWide(font.family);
-    if (!FontFamilyInstalled(family)) {
+    const bool narrowed = !FontFamilyInstalled(Utf8ToWide(font.family));
+    const std::wstring family = Utf8ToWide(narrowed ? layout::kNarrowedFontFamily : font.family);
+    wcsncpy(description.lfFaceName, family.c_str(), LF_FACESIZE - 1);
+    if (narrowed) {
         // GDI scales a font's letters by lfWidth over its own average character width.
-        family = Utf8ToWide(layout::kNarrowedFontFamily);
-        wcsncpy(description.lfFaceName, family.c_str(), LF_FACESIZE - 1);
         description.lfWidth = std::lround(layout::kNarrowedWidth * AverageCharWidth(description));
     }
-    wcsncpy(description.lfFaceName, family.c_str(), LF_FACESIZE - 1);
     return CreateFontIndirectW(&description);
 }
 

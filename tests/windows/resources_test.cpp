@@ -33,7 +33,8 @@ void PrintTo(const Executable& executable, std::ostream* out)
 const Executable kGame{"tessary", ExecutableDirectory() / "tessary.exe", TESSARY_ICON};
 // The installer's icon takes the place of its builder's own, under the builder's id.
 const Executable kInstaller{"installer",
-                            ExecutableDirectory().parent_path() / ("tessary-" + std::string(layout::kVersion) + "-setup.exe"),
+                            ExecutableDirectory().parent_path() /
+                                ("tessary-" + std::string(layout::kVersion) + "-setup.exe"),
                             103};
 
 class ExecutableResources : public ::testing::TestWithParam<Executable> {};
@@ -105,7 +106,9 @@ TEST_P(ExecutableResources, CarryTheIconIn32And16PixelsWith16Colours)
 }
 
 INSTANTIATE_TEST_SUITE_P(, ExecutableResources, ::testing::Values(kGame, kInstaller),
-                         [](const ::testing::TestParamInfo<Executable>& executable) { return std::string(executable.param.name); });
+                         [](const ::testing::TestParamInfo<Executable>& executable) {
+                             return std::string(executable.param.name);
+                         });
 
 }  // namespace
 }  // namespace tessary
