@@ -4,8 +4,9 @@
 ;
 ; By default it installs for the current user, without administrator rights, into the user's
 ; own programs folder (%LOCALAPPDATA%\Programs\Tessary), where the player may edit data.txt. A
-; player who runs it with administrator rights may choose an install for all users into Program
-; Files instead (/AllUsers on the command line). /S installs silently.
+; player who runs it as an administrator may choose an install for all users into Program Files
+; instead (/AllUsers on the command line), which then needs an administrator to uninstall it.
+; /S installs silently.
 ;
 ; It writes tessary.exe, the three wave files, data.txt, the uninstaller, a Start-menu shortcut
 ; and the entry in Apps and Features, and the uninstaller removes exactly those. A data.txt that
@@ -56,6 +57,21 @@ Page custom ModePage ModePageLeave
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE English
 
+; Sets $IsAdmin to 1 when the installer runs with administrator rights: elevated, where Windows
+; asks for that, and not merely run by a member of the administrators.
+!macro CHECK_ADMIN UN
+Function ${UN}CheckAdmin
+    System::Call 'shell32::IsUserAnAdmin() i .r0'
+    ${If} $0 <> 0
+        StrCpy $IsAdmin 1
+    ${Else}
+        StrCpy $IsAdmin 0
+    ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro CHECK_ADMIN ""
+!insertmacro CHECK_ADMIN "un."
+
 ; The shell folders and registry root of the mode, and its folder: where the game is installed
 ; already, or the mode's own programs folder.
 Function UseMode
@@ -85,12 +101,7 @@ FunctionEnd
 
 Function .onInit
     StrCpy $ChosenDir $INSTDIR
-    UserInfo::GetAccountType
-    Pop $0
-    StrCpy $IsAdmin 0
-    ${If} $0 == "Admin"
-        StrCpy $IsAdmin 1
-    ${EndIf}
+    Call CheckAdmin
 
     ; For the current user, unless asked otherwise or upgrading an install for all users.
     StrCpy $AllUsers 0
@@ -178,6 +189,12 @@ SectionEnd
 Function un.onInit
     ReadRegStr $0 HKLM "${UNINSTALL_KEY}" InstallLocation
     ${If} $0 == $INSTDIR
+        Call un.CheckAdmin
+        ${If} $IsAdmin == 0
+            MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} is installed for all users: run its uninstaller as an administrator." /SD IDOK
+            SetErrorLevel 5  ; ERROR_ACCESS_DENIED
+            Quit
+        ${EndIf}
         SetShellVarContext all
     ${Else}
         SetShellVarContext current
