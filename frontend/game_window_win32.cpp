@@ -113,17 +113,37 @@ bool FontFamilyInstalled(const std::wstring& family)
     return found;
 }
 
+// The average character width of a font at its height, measured at a large size so that the
+// rounding to whole pixels does not count.
+double AverageCharWidth(LOGFONTW description)
+{
+    constexpr LONG kMeasuringHeight = 2048;
+    const double height = std::abs(description.lfHeight);
+    description.lfHeight = -kMeasuringHeight;
+    HFONT font = CreateFontIndirectW(&description);
+    HDC screen = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(screen, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(screen, &metrics);
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(font);
+    return metrics.tmAveCharWidth * height / kMeasuringHeight;
+}
+
 HFONT CreateLayoutFont(const layout::Font& font, int dpi)
 {
-    std::wstring family = Utf8ToWide(font.family);
-    if (!FontFamilyInstalled(family)) {
-        family = Utf8ToWide(layout::kFallbackFontFamily);
-    }
     LOGFONTW description{};
     description.lfHeight = -static_cast<LONG>(std::lround(font.points * dpi / 72.0));
     description.lfWeight = font.weight;
     description.lfCharSet = DEFAULT_CHARSET;
+    const bool narrowed = !FontFamilyInstalled(Utf8ToWide(font.family));
+    const std::wstring family = Utf8ToWide(narrowed ? layout::kNarrowedFontFamily : font.family);
     wcsncpy(description.lfFaceName, family.c_str(), LF_FACESIZE - 1);
+    if (narrowed) {
+        // GDI scales a font's letters by lfWidth over its own average character width.
+        description.lfWidth = std::lround(layout::kNarrowedWidth * AverageCharWidth(description));
+    }
     return CreateFontIndirectW(&description);
 }
 
@@ -289,6 +309,11 @@ int Form1::Run()
     // The window is destroyed from within a dispatch (closed, or ended by a failure), so the loop
     // ends as soon as that dispatch returns.
     while (hwnd_ != nullptr && GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // Under the dialog manager a multi-line edit closes its parent on Escape; the record box
+        // is no dialog's text, and Escape must not end a game.
+        if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && message.hwnd == text1_) {
+            continue;
+        }
         // The dialog manager gives the tab key, the arrow keys and the space bar their usual
         // meaning among the controls.
         if (!IsDialogMessageW(hwnd_, &message)) {

@@ -67,7 +67,11 @@ inline constexpr Rgb kCommand1Background{0, 255, 0};
 inline constexpr Font kText1Font{"Arial Narrow", 8.25, 400};
 inline constexpr Font kCommand1Font{"Arial Narrow", 8.25, 400};
 inline constexpr Font kCommand2Font{"Arial Narrow", 9.0, 700};
-// Metric-compatible with Arial Narrow, for systems without it.
+// Metric-compatible with Arial Narrow, for Linux systems without it.
 inline constexpr const char* kFallbackFontFamily = "Liberation Sans Narrow";
+// Every Windows has Arial, but not Arial Narrow, whose letters are Arial's at 82% of their width.
+// Without it the Windows window draws Arial narrowed so, rather than a face of wider letters.
+inline constexpr const char* kNarrowedFontFamily = "Arial";
+inline constexpr double kNarrowedWidth = 0.82;
 
 }  // namespace tessary::layout

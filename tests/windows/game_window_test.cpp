@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/item_list.h"
 #include "frontend/window_layout.h"
 #include "tests/core/fakes.h"
 
@@ -173,8 +174,10 @@ TEST_F(Form1Test, UsesTheLayoutFontsAndRecordColours)
     EXPECT_EQ(reset.lfHeight, height(layout::kCommand2Font.points));
     EXPECT_EQ(reset.lfWeight, 700);
     for (const LOGFONTW& font : {text1, item, reset}) {
-        const std::string face = WideToUtf8(font.lfFaceName);
-        EXPECT_TRUE(face == layout::kText1Font.family || face == layout::kFallbackFontFamily) << face;
+        const std::wstring face = font.lfFaceName;
+        // Arial where Arial Narrow is missing, narrowed to its widths.
+        EXPECT_TRUE((face == L"Arial Narrow" && font.lfWidth == 0) || (face == L"Arial" && font.lfWidth > 0))
+            << WideToUtf8(face) << " " << font.lfWidth;
     }
 
     HDC dc = CreateCompatibleDC(nullptr);
@@ -186,6 +189,50 @@ TEST_F(Form1Test, UsesTheLayoutFontsAndRecordColours)
     EXPECT_EQ(GetBkColor(dc), RGB(128, 128, 255));
     EXPECT_EQ(GetTextColor(dc), RGB(192, 255, 255));
     DeleteDC(dc);
+}
+
+// Under Wine, which has no Arial Narrow but has its metric twin, Liberation Sans Narrow: every
+// sample name fits its button, and the names take the room Arial Narrow would give them, give or
+// take the rounding of each letter's advance to whole pixels (a face of Arial's width takes 18% more).
+TEST_F(Form1Test, SampleNamesFitTheirButtonsWithoutArialNarrow)
+{
+    HWND button = Form().Command1(1);
+    LOGFONTW font = FontOf(button);
+    if (std::wstring(font.lfFaceName) == L"Arial Narrow") {
+        GTEST_SKIP() << "Arial Narrow is installed";
+    }
+    LOGFONTW twin = font;
+    twin.lfWidth = 0;
+    wcscpy(twin.lfFaceName, L"Liberation Sans Narrow");
+    HFONT shown = CreateFontIndirectW(&font);
+    HFONT narrow = CreateFontIndirectW(&twin);
+    HDC dc = CreateCompatibleDC(nullptr);
+    const auto width = [dc](HFONT face, const std::string& text) {
+        SelectObject(dc, face);
+        const std::wstring wide = Utf8ToWide(text);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+        return size.cx;
+    };
+    // Inside the button's raised edge, two pixels a side.
+    RECT inside;
+    GetClientRect(button, &inside);
+    InflateRect(&inside, -2, -2);
+
+    ItemNames names;
+    LoadItemList(names, DefaultItemFilePath());
+    long shownTotal = 0;
+    long narrowTotal = 0;
+    for (const ItemName& name : names) {
+        EXPECT_LE(width(shown, name), inside.right - inside.left) << name << " is cut";
+        shownTotal += width(shown, name);
+        narrowTotal += width(narrow, name);
+    }
+    EXPECT_LE(shownTotal, 1.05 * narrowTotal);
+    EXPECT_GE(shownTotal, 0.9 * narrowTotal);
+    DeleteDC(dc);
+    DeleteObject(shown);
+    DeleteObject(narrow);
 }
 
 TEST_F(Form1Test, KeepsCaptionsAndRecordExactlyAsGiven)
@@ -289,6 +336,25 @@ TEST_F(Form1Test, AFailureOfAnyKindEndsTheGameTheSameWay)
     EXPECT_EQ(form.Run(), 1);
     ASSERT_EQ(failures_.size(), 1u);
     EXPECT_EQ(failures_[0].message, "std::bad_alloc");
+}
+
+TEST_F(Form1Test, EscapeInTheRecordBoxLeavesTheGameRunning)
+{
+    Form1& form = Form();
+    ASSERT_TRUE(form.Load());
+    form.Show();
+    form.SetRecordText("Name1, ");
+    SetFocus(form.Text1());
+    PostMessageW(form.Text1(), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageW(form.Text1(), WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001));
+    // Ends the run once the keys, and whatever they posted, have long been handled.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
+
+    EXPECT_EQ(form.Run(), 0);
+    KillTimer(nullptr, timer);
+    ASSERT_NE(form.Handle(), nullptr) << "Escape closed the window";
+    EXPECT_TRUE(IsWindowVisible(form.Handle()));
+    EXPECT_EQ(form.GetRecordText(), "Name1, ");
 }
 
 TEST_F(Form1Test, ClosingTheWindowEndsTheRunWithStatusZero)

@@ -1,11 +1,12 @@
-// What tessary.exe carries, read back from the built file beside this test: its version and its
-// icon.
+// What tessary.exe and its installer carry, read back from the built files (tessary.exe beside
+// this test, the installer in the build folder above): their version and the game's icon.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -18,10 +19,25 @@
 namespace tessary {
 namespace {
 
-std::filesystem::path GameExecutable()
+struct Executable {
+    const char* name;
+    std::filesystem::path path;
+    int iconGroup;  // the resource id of the icon
+};
+
+void PrintTo(const Executable& executable, std::ostream* out)
 {
-    return ExecutableDirectory() / "tessary.exe";
+    *out << executable.name;
 }
+
+const Executable kGame{"tessary", ExecutableDirectory() / "tessary.exe", TESSARY_ICON};
+// The installer's icon takes the place of its builder's own, under the builder's id.
+const Executable kInstaller{"installer",
+                            ExecutableDirectory().parent_path() /
+                                ("tessary-" + std::string(layout::kVersion) + "-setup.exe"),
+                            103};
+
+class ExecutableResources : public ::testing::TestWithParam<Executable> {};
 
 std::wstring VersionString(const std::vector<char>& info, const wchar_t* name)
 {
@@ -44,16 +60,18 @@ std::wstring VersionString(const std::vector<char>& info, const wchar_t* name)
     return value;
 }
 
-TEST(GameExecutable, CarriesFileAndProductVersion)
+TEST_P(ExecutableResources, CarryFileAndProductVersion)
 {
-    const DWORD size = GetFileVersionInfoSizeW(GameExecutable().c_str(), nullptr);
-    ASSERT_NE(size, 0u) << "no version resource in " << PathText(GameExecutable());
+    const std::filesystem::path& file = GetParam().path;
+    const DWORD size = GetFileVersionInfoSizeW(file.c_str(), nullptr);
+    ASSERT_NE(size, 0u) << "no version resource in " << PathText(file);
     std::vector<char> info(size);
-    ASSERT_TRUE(GetFileVersionInfoW(GameExecutable().c_str(), 0, size, info.data()));
+    ASSERT_TRUE(GetFileVersionInfoW(file.c_str(), 0, size, info.data()));
 
     const std::wstring version(layout::kVersion, layout::kVersion + std::strlen(layout::kVersion));
     EXPECT_EQ(VersionString(info, L"FileVersion"), version);
     EXPECT_EQ(VersionString(info, L"ProductVersion"), version);
+    EXPECT_EQ(VersionString(info, L"ProductName"), L"Tessary");
 
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT fixedSize = 0;
@@ -62,11 +80,11 @@ TEST(GameExecutable, CarriesFileAndProductVersion)
     EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(0, 1));
 }
 
-TEST(GameExecutable, CarriesTheIconIn32And16PixelsWith16Colours)
+TEST_P(ExecutableResources, CarryTheIconIn32And16PixelsWith16Colours)
 {
-    HMODULE module = LoadLibraryExW(GameExecutable().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE module = LoadLibraryExW(GetParam().path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(module, nullptr);
-    HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(TESSARY_ICON), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+    HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(GetParam().iconGroup), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
     ASSERT_NE(group, nullptr);
     const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(module, group)));
     ASSERT_NE(bytes, nullptr);
@@ -86,6 +104,11 @@ TEST(GameExecutable, CarriesTheIconIn32And16PixelsWith16Colours)
     EXPECT_EQ(images, (std::set<std::pair<int, int>>{{16, 4}, {32, 4}}));
     FreeLibrary(module);
 }
+
+INSTANTIATE_TEST_SUITE_P(, ExecutableResources, ::testing::Values(kGame, kInstaller),
+                         [](const ::testing::TestParamInfo<Executable>& executable) {
+                             return std::string(executable.param.name);
+                         });
 
 }  // namespace
 }  // namespace tessary

@@ -3,6 +3,7 @@
 //   window <class> <visible> <client left> <top> <right> <bottom> <caption>
 //   child  <id> <class> <enabled> <visible> <left> <top> <right> <bottom> <text>
 //   focus  <id of the control that has the keyboard focus>
+//   close  <left> <top> <right> <bottom>   the close button of the title bar
 // Rectangles are in screen pixels. In texts, \ tab CR LF are written \\ \t \r \n.
 #include <fcntl.h>
 #include <io.h>
@@ -85,6 +86,15 @@ BOOL CALLBACK PrintTopLevel(HWND hwnd, LPARAM caption)
     Print("window\t" + Escaped(ClassOf(hwnd)) + '\t' + (IsWindowVisible(hwnd) ? "1" : "0") + '\t' + Numbers(client) +
           '\t' + Escaped(text));
     EnumChildWindows(hwnd, PrintChild, 0);
+    // The close button is the title bar's last, one caption button wide.
+    TITLEBARINFO titleBar{};
+    titleBar.cbSize = sizeof titleBar;
+    constexpr int kCloseButton = 5;
+    if (GetTitleBarInfo(hwnd, &titleBar) && (titleBar.rgstate[kCloseButton] & STATE_SYSTEM_INVISIBLE) == 0) {
+        RECT close = titleBar.rcTitleBar;
+        close.left = close.right - GetSystemMetrics(SM_CXSIZE);
+        Print("close\t" + Numbers(close));
+    }
     GUITHREADINFO thread{};
     thread.cbSize = sizeof thread;
     if (GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &thread) && thread.hwndFocus != nullptr &&
