@@ -181,10 +181,14 @@ class GameWindow {
         return control;
     }
 
-    // Scaled down whole, keeping its proportions, where the screen is smaller than the window.
+    // Centred on whole pixels, and scaled down whole, keeping its proportions, where the screen is
+    // smaller than the window.
     fitToScreen() {
         const {width, height} = this.layout.client;
-        form.style.setProperty('--scale', String(Math.min(1, innerWidth / width, innerHeight / height)));
+        const scale = Math.min(1, innerWidth / width, innerHeight / height);
+        Object.assign(form.style, {left: `${Math.max(0, Math.round((innerWidth - width * scale) / 2))}px`,
+                                   top: `${Math.max(0, Math.round((innerHeight - height * scale) / 2))}px`,
+                                   transform: scale < 1 ? `scale(${scale})` : ''});
     }
 
     // An empty record and every item button enabled, as before the first game.
