@@ -1,5 +1,7 @@
 // The page's tests in Debian's Chromium, on the site folder served on this machine. The lists a test
 // writes go into a folder of its own, served before the site, so the site itself is never changed.
+import {resolve} from 'node:path';
+
 import {defineConfig} from '@playwright/test';
 
 import {chromiumArguments, listFolder, port, siteFolder, sourceFolder} from './site.mjs';
@@ -7,6 +9,8 @@ import {chromiumArguments, listFolder, port, siteFolder, sourceFolder} from './s
 export default defineConfig({
     testDir: '.',
     testMatch: '*.spec.mjs',
+    // Beside the site, in the build folder: traces and screenshots of failed tests.
+    outputDir: resolve(siteFolder, '../test-results'),
     fullyParallel: true,
     workers: 2,
     reporter: [['list']],
