@@ -3,7 +3,7 @@
 // a browser that accepts it. A file is looked for in each folder in turn.
 // Usage: node web/serve.mjs PORT FOLDER...   (PORT 0: any free port). Prints the address when ready.
 import {createServer} from 'node:http';
-import {readFile} from 'node:fs/promises';
+import {readFile, stat} from 'node:fs/promises';
 import {extname, join, normalize, sep} from 'node:path';
 import {gzipSync} from 'node:zlib';
 
@@ -25,15 +25,30 @@ if (port === undefined || folders.length === 0) {
     process.exit(2);
 }
 
+// Gzipped bodies by file, kept while the file is unchanged, as a web server keeps them.
+const gzipped = new Map();
+
 async function find(path) {
     for (const folder of folders) {
+        const file = join(folder, path);
         try {
-            return await readFile(join(folder, path));
+            const {mtimeMs} = await stat(file);
+            return {file, mtimeMs, body: await readFile(file)};
         } catch {
             // not in this folder
         }
     }
     return null;
+}
+
+function gzip({file, mtimeMs, body}) {
+    const kept = gzipped.get(file);
+    if (kept?.mtimeMs === mtimeMs) {
+        return kept.body;
+    }
+    const packed = gzipSync(body, {level: 9});
+    gzipped.set(file, {mtimeMs, body: packed});
+    return packed;
 }
 
 const server = createServer(async (request, response) => {
@@ -46,18 +61,18 @@ const server = createServer(async (request, response) => {
     if (path?.endsWith(sep)) {
         path += 'index.html';
     }
-    const body = path === null || path.split(sep).includes('..') ? null : await find(path);
-    if (body === null) {
+    const found = path === null || path.split(sep).includes('..') ? null : await find(path);
+    if (found === null) {
         response.writeHead(404, {'Content-Type': 'text/plain'}).end('not found');
         return;
     }
     const type = extname(path).toLowerCase();
     const headers = {'Content-Type': kTypes[type] ?? 'application/octet-stream', 'Cache-Control': 'no-cache'};
-    const gzip = kCompressed.has(type) && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '');
-    if (gzip) {
+    const compress = kCompressed.has(type) && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '');
+    if (compress) {
         headers['Content-Encoding'] = 'gzip';
     }
-    response.writeHead(200, headers).end(gzip ? gzipSync(body, {level: 9}) : body);
+    response.writeHead(200, headers).end(compress ? gzip(found) : found.body);
 });
 
 server.listen(Number(port), '127.0.0.1', () => {

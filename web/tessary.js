@@ -1,7 +1,6 @@
 // Tessary in the browser: the window, the sound cues and the list of the page, around the core in
-// WebAssembly (tessary-core.js), which holds every rule of the game.
-import createTessaryCore from './tessary-core.js';
-
+// WebAssembly (tessary-core.js, imported once the list has been asked for), which holds every rule
+// of the game.
 const form = document.getElementById('Form1');
 const failureBox = document.getElementById('Failure');
 
@@ -80,6 +79,13 @@ class CueSounds {
         for (const type of ['pointerdown', 'keydown']) {
             addEventListener(type, () => this.audioContext(), {capture: true, once: true});
         }
+    }
+
+    // Opens the audio context, which may keep a browser busy for a good part of a second, once the
+    // board is on the screen, so that neither the board nor the first click waits for it. It starts
+    // running on that click.
+    prepare() {
+        requestAnimationFrame(() => setTimeout(() => { this.context ??= new AudioContext(); }));
     }
 
     async decode(decoder, file, tone) {
@@ -266,6 +272,7 @@ class Page {
             getRecordText: () => window.getRecordText(),
             setRecordText: text => window.setRecordText(text),
         });
+        this.sounds = sounds;
         this.cues = core.CuePlayer.implement({playCue: file => sounds.play(file)});
         this.game = null;
         this.list = null;
@@ -321,7 +328,9 @@ class Page {
     // The board, or the failure in its place: without a list there is no game, so the board goes.
     show(failure) {
         form.hidden = failure !== '';
-        if (failure !== '') {
+        if (failure === '') {
+            this.sounds.prepare();
+        } else {
             this.game.delete();
             this.game = null;
             showFailure(failure, this.window.layout.caption);
@@ -348,6 +357,7 @@ async function main() {
     }
     // The list is on its way while the module loads.
     const reading = list?.read();
+    const {default: createTessaryCore} = await import('./tessary-core.js');
     const core = await createTessaryCore();
     const window = new GameWindow(core.layout());
     const page = new Page(core, window, new CueSounds(core.sounds()));

@@ -51,7 +51,7 @@ export const test = base.extend({
         page.on('pageerror', error => errors.push(error.message));
         await page.addInitScript(() => {
             window.cuesStarted = [];
-            window.audioContextsMade = 0;
+            window.audioContexts = [];
             const start = AudioBufferSourceNode.prototype.start;
             AudioBufferSourceNode.prototype.start = function (...args) {
                 window.cuesStarted.push(this.buffer.length);
@@ -61,7 +61,7 @@ export const test = base.extend({
             window.AudioContext = class extends Original {
                 constructor(...args) {
                     super(...args);
-                    ++window.audioContextsMade;
+                    window.audioContexts.push(this);
                 }
             };
         });
@@ -80,6 +80,11 @@ export const test = base.extend({
         });
     },
 });
+
+// The states of the audio contexts the page has made.
+export async function audioStates(page) {
+    return page.evaluate(() => window.audioContexts.map(context => context.state));
+}
 
 // The cues the page has started so far, by name.
 export async function cuesHeard(page) {

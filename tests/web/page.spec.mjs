@@ -1,7 +1,7 @@
 // The web page in Chromium, played as a player would: by mouse, by keyboard, by address and by
 // dropping a file, checked on what the player sees and hears.
 import {
-    captions, cuesHeard, expect, failureBox, itemButton, numberedNames, open, openBoard, record, sampleNames, test,
+    audioStates, captions, cuesHeard, expect, failureBox, itemButton, numberedNames, open, openBoard, record, sampleNames, test,
 } from './fixtures.mjs';
 
 // The colours of a screenshot at the given points, as [red, green, blue].
@@ -93,15 +93,17 @@ test.describe('playing', () => {
     test('a whole game by mouse in the file\'s order: each pick chimes, empties and records', async ({page}) => {
         await openBoard(page);
         expect(new Set(await captions(page))).toEqual(new Set(sampleNames));
-        expect(await page.evaluate(() => window.audioContextsMade)).toBe(0);
+        // The sound runs from the first click on, as browsers require, and that click's chime is not lost.
+        await itemButton(page, sampleNames[0]).click();
+        await expect.poll(() => audioStates(page)).toEqual(['running']);
+        expect(await cuesHeard(page)).toEqual(['chime']);
 
-        await pickInOrder(page, sampleNames);
+        await pickInOrder(page, sampleNames.slice(1));
         expect(await record(page)).toBe(sampleNames.map(name => `${name}, `).join(''));
         expect(await captions(page)).toEqual(Array(66).fill(''));
         await expect(page.locator('.item:enabled')).toHaveCount(0);
         expect(await cuesHeard(page)).toEqual(Array(66).fill('chime'));
-        // The first click started the sound, and an emptied button keeps a name.
-        expect(await page.evaluate(() => window.audioContextsMade)).toBe(1);
+        // An emptied button keeps a name.
         await expect(page.getByRole('button', {name: 'Item button 1', exact: true})).toBeDisabled();
     });
 
