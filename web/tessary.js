@@ -259,29 +259,35 @@ function itemButtonName(index) {
 
 // ---- The page ----
 
-// The game on one list at a time. Starts, resets, drops and clicks take turns, since a list is read
-// before the core is told to start or reset.
+// The game on one list at a time. Starts, resets and drops take turns, since a list is read before
+// the core is told to start or reset; a click on an item button while one is under way is not
+// taken, as the board it was aimed at is about to go.
 class Page {
-    constructor(core, window, sounds) {
+    constructor(core, gameWindow, sounds) {
         this.core = core;
-        this.window = window;
+        this.gameWindow = gameWindow;
         this.view = core.GameView.implement({
-            getItemCaption: index => window.getItemCaption(index),
-            setItemCaption: (index, text) => window.setItemCaption(index, text),
-            setItemEnabled: (index, enabled) => window.setItemEnabled(index, enabled),
-            getRecordText: () => window.getRecordText(),
-            setRecordText: text => window.setRecordText(text),
+            getItemCaption: index => gameWindow.getItemCaption(index),
+            setItemCaption: (index, text) => gameWindow.setItemCaption(index, text),
+            setItemEnabled: (index, enabled) => gameWindow.setItemEnabled(index, enabled),
+            getRecordText: () => gameWindow.getRecordText(),
+            setRecordText: text => gameWindow.setRecordText(text),
         });
         this.sounds = sounds;
         this.cues = core.CuePlayer.implement({playCue: file => sounds.play(file)});
         this.game = null;
         this.list = null;
         this.turns = Promise.resolve();
+        this.turnsWaiting = 0;
 
-        window.command1.forEach((button, slot) => {
-            button.addEventListener('click', () => this.inTurn(() => this.game?.judgeClick(slot + 1)));
+        gameWindow.command1.forEach((button, slot) => {
+            button.addEventListener('click', () => {
+                if (this.turnsWaiting === 0) {
+                    this.game?.judgeClick(slot + 1);
+                }
+            });
         });
-        window.command2.addEventListener('click', () => this.inTurn(() => this.reset()));
+        gameWindow.command2.addEventListener('click', () => this.inTurn(() => this.reset()));
         addEventListener('dragover', event => {
             if (event.dataTransfer.types.includes('Files')) {
                 event.preventDefault();
@@ -297,7 +303,8 @@ class Page {
     }
 
     inTurn(action) {
-        this.turns = this.turns.then(action).catch(error => console.error(error));
+        ++this.turnsWaiting;
+        this.turns = this.turns.then(action).catch(error => console.error(error)).finally(() => --this.turnsWaiting);
     }
 
     // The list's current bytes into the core's file system, or no file when it cannot be had.
@@ -316,7 +323,7 @@ class Page {
         const failure = await this.keep(list, reading);
         this.game?.delete();
         this.game = new this.core.PageGame(this.view, this.cues, list.name);
-        this.window.clear();
+        this.gameWindow.clear();
         this.show(failure || this.game.startGame());
     }
 
@@ -333,7 +340,7 @@ class Page {
         } else {
             this.game.delete();
             this.game = null;
-            showFailure(failure, this.window.layout.caption);
+            showFailure(failure, this.gameWindow.layout.caption);
         }
     }
 }
@@ -359,10 +366,10 @@ async function main() {
     const reading = list?.read();
     const {default: createTessaryCore} = await import('./tessary-core.js');
     const core = await createTessaryCore();
-    const window = new GameWindow(core.layout());
-    const page = new Page(core, window, new CueSounds(core.sounds()));
+    const gameWindow = new GameWindow(core.layout());
+    const page = new Page(core, gameWindow, new CueSounds(core.sounds()));
     if (refusal !== '') {
-        showFailure(refusal, window.layout.caption);
+        showFailure(refusal, gameWindow.layout.caption);
         return;
     }
     page.inTurn(() => page.play(list, reading));

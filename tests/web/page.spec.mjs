@@ -149,6 +149,25 @@ test.describe('the list', () => {
         expect((await Promise.all(reads)).map(headers => headers['cache-control'])).toEqual(['no-cache', 'no-cache']);
     });
 
+    test('a click on the board while a reset reads the list is not taken', async ({page, writeList}) => {
+        const file = writeList(numberedNames('Name'));
+        await openBoard(page, `?list=${file}`);
+        let answer;
+        const asked = new Promise(resolve => {
+            page.route(`**/${file}`, route => {
+                answer = () => route.continue();
+                resolve();
+            });
+        });
+        await page.getByRole('button', {name: 'Reset Game'}).click();
+        await asked;
+        await itemButton(page, 'Name1').click();
+        await answer();
+        await expect.poll(() => cuesHeard(page)).toEqual(['horn']);
+        expect(await record(page)).toBe('');
+        await expect(page.locator('.item:disabled')).toHaveCount(0);
+    });
+
     test('?list= names another list in the page\'s folder', async ({page, writeList}) => {
         await openBoard(page, `?list=${writeList(numberedNames('Capital'), {ending: '\n'})}`);
         expect(new Set(await captions(page))).toEqual(new Set(numberedNames('Capital')));
