@@ -52,10 +52,15 @@ export const test = base.extend({
         await page.addInitScript(() => {
             window.cuesStarted = [];
             window.audioContexts = [];
-            const start = AudioBufferSourceNode.prototype.start;
+            window.cuesCut = 0;
+            const {start, stop} = AudioBufferSourceNode.prototype;
             AudioBufferSourceNode.prototype.start = function (...args) {
                 window.cuesStarted.push(this.buffer.length);
                 return start.apply(this, args);
+            };
+            AudioBufferSourceNode.prototype.stop = function (...args) {
+                ++window.cuesCut;
+                return stop.apply(this, args);
             };
             const Original = window.AudioContext;
             window.AudioContext = class extends Original {

@@ -107,11 +107,12 @@ test.describe('playing', () => {
         await expect(page.getByRole('button', {name: 'Item button 1', exact: true})).toBeDisabled();
     });
 
-    test('a wrong click explodes and changes nothing', async ({page}) => {
+    test('a wrong click explodes, cutting the chime still sounding, and changes nothing', async ({page}) => {
         await openBoard(page);
         await itemButton(page, sampleNames[0]).click();
         await itemButton(page, sampleNames[2]).click();
         expect(await cuesHeard(page)).toEqual(['chime', 'explosion']);
+        expect(await page.evaluate(() => window.cuesCut)).toBe(1);
         expect(await record(page)).toBe(`${sampleNames[0]}, `);
         await expect(itemButton(page, sampleNames[2])).toBeEnabled();
     });
