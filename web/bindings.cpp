@@ -65,7 +65,7 @@ private:
 // knows it. Returns a message when the file cannot be written.
 std::string StoreList(const std::string& name, const std::string& bytes)
 {
-    // The folders on the way, made with the C library: std::filesystem's would bring in printf.
+    // The folders on the way, made with the C library: std::filesystem's would add kilobytes to the module.
     for (std::size_t slash = name.find('/', 1); slash != std::string::npos; slash = name.find('/', slash + 1)) {
         mkdir(name.substr(0, slash).c_str(), 0700);
     }
