@@ -68,9 +68,9 @@ function toneBuffer({hertz, milliseconds, sampleRate}) {
 // still sounding. A file that cannot be played gets the default tone.
 class CueSounds {
     constructor({files, defaultTone}) {
-        // Decoding needs no running audio context, so it starts before the player's first click.
-        const decoder = new OfflineAudioContext(1, 1, defaultTone.sampleRate);
-        this.buffers = new Map(files.map(file => [file, this.decode(decoder, file, defaultTone)]));
+        this.files = files;
+        this.tone = defaultTone;
+        this.buffers = null;
         this.latest = 0;
         this.context = null;
         this.sounding = null;
@@ -81,11 +81,23 @@ class CueSounds {
         }
     }
 
-    // Opens the audio context, which may keep a browser busy for a good part of a second, once the
-    // board is on the screen, so that neither the board nor the first click waits for it. It starts
-    // running on that click.
+    // Decodes the cues and opens the audio context, which may keep a browser busy for a good part
+    // of a second, once the board is on the screen, so that neither the board nor the first click
+    // waits for them. The context starts running on that click.
     prepare() {
-        requestAnimationFrame(() => setTimeout(() => { this.context ??= new AudioContext(); }));
+        requestAnimationFrame(() => setTimeout(() => {
+            this.load();
+            this.context ??= new AudioContext();
+        }));
+    }
+
+    // The decoded cues by file name. Decoding needs no running audio context.
+    load() {
+        if (this.buffers === null) {
+            const decoder = new OfflineAudioContext(1, 1, this.tone.sampleRate);
+            this.buffers = new Map(this.files.map(file => [file, this.decode(decoder, file, this.tone)]));
+        }
+        return this.buffers;
     }
 
     async decode(decoder, file, tone) {
@@ -111,7 +123,7 @@ class CueSounds {
 
     play(file) {
         const cue = ++this.latest;
-        this.buffers.get(file).then(buffer => {
+        this.load().get(file).then(buffer => {
             if (cue !== this.latest) {
                 return;  // a later cue came while this one was still being decoded
             }
