@@ -374,10 +374,16 @@ async function main() {
     } catch (error) {
         refusal = error.message;
     }
-    // The list is on its way while the module loads.
+    // The list is on its way, and the core's wasm compiling, while the module's script loads.
     const reading = list?.read();
+    const compiling = WebAssembly.compileStreaming(fetch('tessary-core.wasm'));
     const {default: createTessaryCore} = await import('./tessary-core.js');
-    const core = await createTessaryCore();
+    const core = await createTessaryCore({
+        instantiateWasm(imports, receive) {
+            compiling.then(module => WebAssembly.instantiate(module, imports)).then(instance => receive(instance));
+            return {};
+        },
+    });
     const gameWindow = new GameWindow(core.layout());
     const page = new Page(core, gameWindow, new CueSounds(core.sounds()));
     if (refusal !== '') {
