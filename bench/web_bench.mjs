@@ -101,6 +101,8 @@ async function measure(browser, url) {
         }
         return {painted, bytes: [...sizes]};
     });
+    // A player reads the board before the first click; by then the page has opened its audio.
+    await page.waitForTimeout(1000);
     const itemClick = await clickToPaint(page, page.getByRole('button', {name: firstName, exact: true}));
     const resetClick = await clickToPaint(page, page.locator('#Command2'));
     await context.close();
