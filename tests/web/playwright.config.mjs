@@ -8,7 +8,7 @@ import {chromiumArguments, listFolder, port, siteFolder, sourceFolder} from './s
 
 export default defineConfig({
     testDir: '.',
-    testMatch: '*.spec.mjs',
+    testMatch: '*.test.mjs',
     // Beside the site, in the build folder: traces and screenshots of failed tests.
     outputDir: resolve(siteFolder, '../test-results'),
     fullyParallel: true,
