@@ -1,0 +1,246 @@
+// The web page in Chromium, played as a player would: by mouse, by keyboard, by address and by
+// dropping a file, checked on what the player sees and hears.
+import {
+    audioStates, captions, cuesHeard, expect, failureBox, itemButton, numberedNames, open, openBoard, record, sampleNames, test,
+} from './fixtures.mjs';
+
+// The colours of a screenshot at the given points, as [red, green, blue].
+async function coloursAt(page, png, points) {
+    return page.evaluate(async ([base64, points]) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${base64}`;
+        await image.decode();
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        return points.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3)));
+    }, [png.toString('base64'), points]);
+}
+
+async function pickInOrder(page, names) {
+    for (const name of names) {
+        await itemButton(page, name).click();
+    }
+}
+
+test.describe('the window', () => {
+    test('is the desktop window: its size, places, colours and title', async ({page}) => {
+        await openBoard(page);
+        await expect(page).toHaveTitle('Tessary - Varrow');
+        // Centred in the 800 x 600 view on whole pixels.
+        expect(await page.locator('#Form1').boundingBox()).toEqual({x: 150, y: 132, width: 501, height: 337});
+        const shot = await page.locator('#Form1').screenshot();
+        const yellow = [255, 255, 0], blue = [128, 128, 255], red = [255, 0, 0], green = [0, 255, 0];
+        const points = {
+            'the form': [[2, 2], [498, 334], [4, 125], [250, 149]],
+            'the record box': [[12, 12], [485, 115]],
+            '"Reset Game"': [[179, 130], [318, 142]],
+            'item 1, top left': [[10, 154]],
+            'item 6, top right': [[488, 154]],
+            'item 66, bottom right': [[488, 320]],
+        };
+        const colours = await coloursAt(page, shot, Object.values(points).flat());
+        expect(colours).toEqual([yellow, yellow, yellow, yellow, blue, blue, red, red, green, green, green]);
+        await expect(page.getByRole('button', {name: 'Reset Game'})).toHaveCSS('font-weight', '700');
+    });
+
+    test('scales down whole on a small screen', async ({page}) => {
+        await page.setViewportSize({width: 400, height: 500});
+        await openBoard(page);
+        const box = await page.locator('#Form1').boundingBox();
+        expect(box.x).toBe(0);
+        expect(box.width).toBeCloseTo(400, 0);
+        expect(box.height).toBeCloseTo(337 * 400 / 501, 0);
+        expect(box.y).toBeCloseTo((500 - box.height) / 2, 0);
+    });
+
+    test('fits every name of the sample list on its button', async ({page}) => {
+        await openBoard(page);
+        const clipped = await page.locator('.item').evaluateAll(
+            buttons => buttons.filter(button => button.scrollWidth > button.clientWidth).map(b => b.textContent));
+        expect(clipped).toEqual([]);
+        expect(await page.evaluate(() => document.fonts.check('8.25pt "Liberation Sans Narrow"'))).toBe(true);
+    });
+
+    test('is played by keyboard alone: Tab, Space and Enter, the focus moving on from an emptied button',
+        async ({page}) => {
+            await openBoard(page);
+            const focused = () => page.evaluate(() => document.activeElement.getAttribute('aria-label') ??
+                                                      document.activeElement.textContent);
+            const order = await page.locator('#Form1 > *').evaluateAll(
+                controls => controls.map(c => c.getAttribute('aria-label') ?? c.textContent));
+            await page.keyboard.press('Tab');
+            expect(await focused()).toBe('Record');
+            for (const [pick, name] of sampleNames.entries()) {
+                // Forward or back to the next name, over the controls still enabled.
+                const enabled = await page.locator('#Form1 > :not(:disabled)').evaluateAll(
+                    controls => controls.map(c => c.getAttribute('aria-label') ?? c.textContent));
+                const steps = enabled.indexOf(name) - enabled.indexOf(await focused());
+                for (let step = 0; step < Math.abs(steps); ++step) {
+                    await page.keyboard.press(steps > 0 ? 'Tab' : 'Shift+Tab');
+                }
+                expect(await focused()).toBe(name);
+                await page.keyboard.press(pick % 2 ? 'Enter' : 'Space');
+            }
+            expect(await record(page)).toBe(sampleNames.map(name => `${name}, `).join(''));
+            expect(await focused()).toBe('Reset Game');
+            expect(order[0]).toBe('Record');
+            expect(order.at(-1)).toBe('Reset Game');
+        });
+});
+
+test.describe('playing', () => {
+    test('a whole game by mouse in the file\'s order: each pick chimes, empties and records', async ({page}) => {
+        await openBoard(page);
+        expect(new Set(await captions(page))).toEqual(new Set(sampleNames));
+        // The sound runs from the first click on, as browsers require, and that click's chime is not lost.
+        await itemButton(page, sampleNames[0]).click();
+        await expect.poll(() => audioStates(page)).toEqual(['running']);
+        expect(await cuesHeard(page)).toEqual(['chime']);
+
+        await pickInOrder(page, sampleNames.slice(1));
+        expect(await record(page)).toBe(sampleNames.map(name => `${name}, `).join(''));
+        expect(await captions(page)).toEqual(Array(66).fill(''));
+        await expect(page.locator('.item:enabled')).toHaveCount(0);
+        expect(await cuesHeard(page)).toEqual(Array(66).fill('chime'));
+        // An emptied button keeps a name.
+        await expect(page.getByRole('button', {name: 'Item button 1', exact: true})).toBeDisabled();
+    });
+
+    test('a wrong click explodes, cutting the chime still sounding, and changes nothing', async ({page}) => {
+        await openBoard(page);
+        await itemButton(page, sampleNames[0]).click();
+        await itemButton(page, sampleNames[2]).click();
+        expect(await cuesHeard(page)).toEqual(['chime', 'explosion']);
+        expect(await page.evaluate(() => window.cuesCut)).toBe(1);
+        expect(await record(page)).toBe(`${sampleNames[0]}, `);
+        await expect(itemButton(page, sampleNames[2])).toBeEnabled();
+    });
+
+    test('a name that looks like markup is shown as its characters', async ({page, writeList}) => {
+        const markup = '<img src=x onerror=alert(1)>';
+        const names = [markup, ...numberedNames('Name').slice(1)];
+        page.on('dialog', dialog => {
+            throw new Error(`the page opened a dialog: ${dialog.message()}`);
+        });
+        await openBoard(page, `?list=${writeList(names)}`);
+        await expect(page.locator('#Form1 img')).toHaveCount(0);
+        await itemButton(page, markup).click();
+        expect(await record(page)).toBe(`${markup}, `);
+    });
+});
+
+test.describe('the list', () => {
+    test.use({expectedErrors: [/status of 404/]});
+
+    test('a reset reads the list again, never from a cache, and deals the edited list', async ({page, writeList}) => {
+        const file = writeList(numberedNames('Old'));
+        const reads = [];
+        page.on('request', request => new URL(request.url()).pathname.endsWith(file) && reads.push(request.allHeaders()));
+        await openBoard(page, `?list=${file}`);
+        await pickInOrder(page, ['Old1', 'Old2']);
+
+        writeList(numberedNames('New'), {as: file});
+        await page.getByRole('button', {name: 'Reset Game'}).click();
+        await expect(itemButton(page, 'New1')).toHaveCount(1);
+        expect(new Set(await captions(page))).toEqual(new Set(numberedNames('New')));
+        await expect(page.locator('.item:disabled')).toHaveCount(0);
+        expect(await record(page)).toBe('');
+        expect(await cuesHeard(page)).toEqual(['chime', 'chime', 'horn']);
+        expect((await Promise.all(reads)).map(headers => headers['cache-control'])).toEqual(['no-cache', 'no-cache']);
+    });
+
+    test('a click on the board while a reset reads the list is not taken', async ({page, writeList}) => {
+        const file = writeList(numberedNames('Name'));
+        await openBoard(page, `?list=${file}`);
+        let answer;
+        const asked = new Promise(resolve => {
+            page.route(`**/${file}`, route => {
+                answer = () => route.continue();
+                resolve();
+            });
+        });
+        await page.getByRole('button', {name: 'Reset Game'}).click();
+        await asked;
+        await itemButton(page, 'Name1').click();
+        await answer();
+        await expect.poll(() => cuesHeard(page)).toEqual(['horn']);
+        expect(await record(page)).toBe('');
+        await expect(page.locator('.item:disabled')).toHaveCount(0);
+    });
+
+    test('?list= names another list in the page\'s folder', async ({page, writeList}) => {
+        await openBoard(page, `?list=${writeList(numberedNames('Capital'), {ending: '\n'})}`);
+        expect(new Set(await captions(page))).toEqual(new Set(numberedNames('Capital')));
+    });
+
+    for (const name of ['../data.txt', 'lists/data.txt', 'lists\\data.txt', 'https://example.org/data.txt',
+                        'javascript:alert(1)', '..', '']) {
+        test(`?list=${name} is refused with a message`, async ({page}) => {
+            await open(page, `?list=${encodeURIComponent(name)}`);
+            await expect(failureBox(page)).toBeVisible();
+            await expect(failureBox(page)).toContainText(`"${name}"`);
+            await expect(failureBox(page)).toContainText('Tessary - Varrow');
+            await expect(page.locator('#Form1')).toBeHidden();
+        });
+    }
+
+    test('a list file dropped onto the page is played from then on', async ({page}) => {
+        await openBoard(page);
+        await pickInOrder(page, sampleNames.slice(0, 3));
+        await page.evaluate(names => {
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([names.join('\r\n')], 'capitals.txt', {type: 'text/plain'}));
+            document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+        }, numberedNames('Dropped'));
+        await expect(itemButton(page, 'Dropped1')).toHaveCount(1);
+        expect(await record(page)).toBe('');
+        await expect(page.locator('.item:disabled')).toHaveCount(0);
+        await pickInOrder(page, ['Dropped1']);
+        await page.getByRole('button', {name: 'Reset Game'}).click();
+        await expect(itemButton(page, 'Dropped1')).toBeEnabled();
+        expect(await record(page)).toBe('');
+        // The reset read the dropped list, not data.txt.
+        expect(new Set(await captions(page))).toEqual(new Set(numberedNames('Dropped')));
+    });
+
+    test('a missing list is named by its address in a modal box, and no board is shown', async ({page, baseURL}) => {
+        await open(page, '?list=missing.txt');
+        await expect(failureBox(page)).toBeVisible();
+        await expect(failureBox(page)).toContainText(`${baseURL}missing.txt`);
+        await expect(page.locator('#Form1')).toBeHidden();
+        await failureBox(page).getByRole('button', {name: 'OK'}).click();
+        await expect(failureBox(page)).toBeHidden();
+        await expect(page.locator('#Form1')).toBeHidden();
+    });
+
+    test('an unfit list is named by its address, at the start and at a reset', async ({page, baseURL, writeList}) => {
+        const short = writeList(numberedNames('Short').slice(0, 65));
+        await open(page, `?list=${short}`);
+        await expect(failureBox(page)).toContainText(`${baseURL}${short}`);
+        await expect(page.locator('#Form1')).toBeHidden();
+
+        const file = writeList(numberedNames('Fit'));
+        await openBoard(page, `?list=${file}`);
+        writeList([...numberedNames('Fit'), 'Extra'], {as: file});
+        await page.getByRole('button', {name: 'Reset Game'}).click();
+        await expect(failureBox(page)).toContainText(`${baseURL}${file}`);
+        // The game has ended: the board is taken away.
+        await expect(page.locator('#Form1')).toBeHidden();
+        expect(await cuesHeard(page)).toEqual(['horn']);
+    });
+});
+
+test.describe('the sound', () => {
+    test.use({expectedErrors: [/status of 404/]});
+
+    test('a missing or unplayable wave file plays the default tone', async ({page}) => {
+        await page.route('**/CHIMES.WAV', route => route.fulfill({status: 404}));
+        await page.route('**/EXPLODE.WAV', route => route.fulfill({body: 'RIFF, but no wave'}));
+        await openBoard(page);
+        await itemButton(page, sampleNames[0]).click();
+        await itemButton(page, sampleNames[5]).click();
+        await page.getByRole('button', {name: 'Reset Game'}).click();
+        await expect.poll(() => cuesHeard(page)).toEqual(['default tone', 'default tone', 'horn']);
+    });
+});

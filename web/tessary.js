@@ -1,0 +1,399 @@
+// Tessary in the browser: the window, the sound cues and the list of the page, around the core in
+// WebAssembly (tessary-core.js, imported once the list has been asked for), which holds every rule
+// of the game.
+const form = document.getElementById('Form1');
+const failureBox = document.getElementById('Failure');
+
+// ---- The list ----
+
+// The list that the page's address names: data.txt beside the page, or ?list=NAME for another file
+// in its folder. Throws the message to show for a name that is not a plain file name.
+function listFromAddress(page) {
+    const name = new URL(page).searchParams.get('list') ?? 'data.txt';
+    const plain = name !== '' && name !== '.' && !name.includes('..') && !/[/\\]/.test(name) &&
+                  !/^[a-z][a-z0-9+.-]*:/i.test(name);
+    if (!plain) {
+        throw new Error(`the list "${name}" cannot be played: name a file in the page's folder, ` +
+                        'for example ?list=capitals.txt');
+    }
+    return new FetchedList(new URL(encodeURIComponent(name), page).href);
+}
+
+// A list on the web server, fetched afresh (never from a cache) at the start and at every reset.
+// Its file name in the core is its address, so messages name the list as the player knows it.
+class FetchedList {
+    constructor(address) {
+        this.name = address;
+    }
+
+    // The list's bytes, or null when it cannot be had, which the core reports as not found.
+    async read() {
+        try {
+            const response = await fetch(this.name, {cache: 'no-store'});
+            return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
+        } catch {
+            return null;
+        }
+    }
+}
+
+// A list file dropped onto the page: the bytes it held when dropped, under its file name.
+class DroppedList {
+    constructor(name, bytes) {
+        this.name = name;
+        this.bytes = bytes;
+    }
+
+    async read() {
+        return this.bytes;
+    }
+}
+
+// ---- The sound cues ----
+
+// The default tone as an audio buffer: a sine at half volume, faded in and out over 10 ms.
+function toneBuffer({hertz, milliseconds, sampleRate}) {
+    const frames = Math.floor(sampleRate * milliseconds / 1000);
+    const fadeFrames = sampleRate / 100;
+    const buffer = new AudioBuffer({length: frames, sampleRate});
+    const samples = buffer.getChannelData(0);
+    for (let i = 0; i < frames; ++i) {
+        const fade = Math.min(1, i / fadeFrames, (frames - 1 - i) / fadeFrames);
+        samples[i] = 0.5 * fade * Math.sin(2 * Math.PI * hertz * i / sampleRate);
+    }
+    return buffer;
+}
+
+// The cue files beside the page, each decoded once, played one at a time: a new cue cuts the one
+// still sounding. A file that cannot be played gets the default tone.
+class CueSounds {
+    constructor({files, defaultTone}) {
+        this.files = files;
+        this.tone = defaultTone;
+        this.buffers = null;
+        this.latest = 0;
+        this.context = null;
+        this.sounding = null;
+        // Browsers start sound only after a gesture: the first press of a key or a button starts it,
+        // before that press reaches the game, so its cue is not lost.
+        for (const type of ['pointerdown', 'keydown']) {
+            addEventListener(type, () => this.audioContext(), {capture: true, once: true});
+        }
+    }
+
+    // Decodes the cues and opens the audio context, which may keep a browser busy for a good part
+    // of a second, once the board is on the screen, so that neither the board nor the first click
+    // waits for them. The context starts running on that click.
+    prepare() {
+        requestAnimationFrame(() => setTimeout(() => {
+            this.load();
+            this.context ??= new AudioContext();
+        }));
+    }
+
+    // The decoded cues by file name. Decoding needs no running audio context.
+    load() {
+        if (this.buffers === null) {
+            const decoder = new OfflineAudioContext(1, 1, this.tone.sampleRate);
+            this.buffers = new Map(this.files.map(file => [file, this.decode(decoder, file, this.tone)]));
+        }
+        return this.buffers;
+    }
+
+    async decode(decoder, file, tone) {
+        try {
+            const response = await fetch(file);
+            if (!response.ok) {
+                throw new Error(`HTTP status ${response.status}`);
+            }
+            return await decoder.decodeAudioData(await response.arrayBuffer());
+        } catch (error) {
+            console.warn(`tessary: warning: ${file} cannot be played (${error.message}); a default tone plays instead`);
+            return toneBuffer(tone);
+        }
+    }
+
+    audioContext() {
+        this.context ??= new AudioContext();
+        if (this.context.state === 'suspended') {
+            this.context.resume();
+        }
+        return this.context;
+    }
+
+    play(file) {
+        const cue = ++this.latest;
+        this.load().get(file).then(buffer => {
+            if (cue !== this.latest) {
+                return;  // a later cue came while this one was still being decoded
+            }
+            this.sounding?.stop();
+            const context = this.audioContext();
+            this.sounding = new AudioBufferSourceNode(context, {buffer});
+            this.sounding.connect(context.destination);
+            this.sounding.start();
+        });
+    }
+}
+
+// ---- The window ----
+
+function css([red, green, blue]) {
+    return `rgb(${red}, ${green}, ${blue})`;
+}
+
+// A shade darker, as the desktop draws the edges of its controls.
+function darker(rgb) {
+    return css(rgb.map(channel => Math.round(channel / 2)));
+}
+
+function cssFont({family, points, weight}, fallbackFamily) {
+    return `${weight} ${points}pt "${family}", "${fallbackFamily}"`;
+}
+
+// The record box, the item buttons and "Reset Game", placed, coloured and ordered for Tab by the
+// shared layout, with the game's view of them.
+class GameWindow {
+    constructor(layout) {
+        this.layout = layout;
+        const {colours, fonts} = layout;
+        document.title = layout.caption;
+        form.style.width = `${layout.client.width}px`;
+        form.style.height = `${layout.client.height}px`;
+        for (const [name, rgb] of Object.entries(colours)) {
+            form.style.setProperty(`--${name}`, css(rgb));
+            form.style.setProperty(`--${name}-edge`, darker(rgb));
+        }
+
+        this.record = '';
+        this.captions = new Array(layout.command1.length).fill('');
+        this.text1 = this.place(document.createElement('textarea'), layout.text1, fonts.text1);
+        this.text1.id = 'Text1';
+        this.text1.readOnly = true;
+        this.text1.setAttribute('aria-label', 'Record');
+        this.command1 = layout.command1.map((box, slot) => {
+            const button = this.place(document.createElement('button'), box, fonts.command1);
+            button.className = 'item';
+            button.setAttribute('aria-label', itemButtonName(slot + 1));
+            return button;
+        });
+        this.command2 = this.place(document.createElement('button'), layout.command2, fonts.command2);
+        this.command2.id = 'Command2';
+        this.command2.textContent = layout.resetCaption;
+
+        // The document's order is the tab order.
+        const tabIndex = new Map([[this.text1, layout.text1.tabIndex], [this.command2, layout.command2.tabIndex],
+                                  ...this.command1.map((button, slot) => [button, layout.command1[slot].tabIndex])]);
+        this.controls = [...tabIndex.keys()].sort((a, b) => tabIndex.get(a) - tabIndex.get(b));
+        form.replaceChildren(...this.controls);
+        this.fitToScreen();
+        addEventListener('resize', () => this.fitToScreen());
+    }
+
+    place(control, box, font) {
+        if (control instanceof HTMLButtonElement) {
+            control.type = 'button';
+        }
+        Object.assign(control.style, {left: `${box.left}px`, top: `${box.top}px`, width: `${box.width}px`,
+                                      height: `${box.height}px`, font: cssFont(font, this.layout.fonts.fallbackFamily)});
+        return control;
+    }
+
+    // Centred on whole pixels, and scaled down whole, keeping its proportions, where the screen is
+    // smaller than the window.
+    fitToScreen() {
+        const {width, height} = this.layout.client;
+        const scale = Math.min(1, innerWidth / width, innerHeight / height);
+        Object.assign(form.style, {left: `${Math.max(0, Math.round((innerWidth - width * scale) / 2))}px`,
+                                   top: `${Math.max(0, Math.round((innerHeight - height * scale) / 2))}px`,
+                                   transform: scale < 1 ? `scale(${scale})` : ''});
+    }
+
+    // An empty record and every item button enabled, as before the first game.
+    clear() {
+        this.setRecordText('');
+        this.command1.forEach(button => { button.disabled = false; });
+    }
+
+    // The GameView of the core.
+    getItemCaption(index) {
+        return this.captions[index - 1];
+    }
+
+    setItemCaption(index, text) {
+        this.captions[index - 1] = text;
+        const button = this.command1[index - 1];
+        // Names are text, never markup.
+        button.textContent = text;
+        // An emptied button keeps a name, so a screen reader never meets a nameless button.
+        if (text === '') {
+            button.setAttribute('aria-label', itemButtonName(index));
+        } else {
+            button.removeAttribute('aria-label');
+        }
+    }
+
+    setItemEnabled(index, enabled) {
+        const button = this.command1[index - 1];
+        // As on the desktop, the focus moves on to the next control when its own is disabled.
+        if (!enabled && document.activeElement === button) {
+            this.focusAfter(button);
+        }
+        button.disabled = !enabled;
+    }
+
+    focusAfter(control) {
+        const start = this.controls.indexOf(control);
+        for (let step = 1; step < this.controls.length; ++step) {
+            const next = this.controls[(start + step) % this.controls.length];
+            if (!next.disabled) {
+                next.focus();
+                return;
+            }
+        }
+    }
+
+    getRecordText() {
+        return this.record;
+    }
+
+    setRecordText(text) {
+        this.record = text;
+        this.text1.value = text;
+        // The newest names are the ones the player looks for.
+        this.text1.scrollTop = this.text1.scrollHeight;
+    }
+}
+
+function itemButtonName(index) {
+    return `Item button ${index}`;
+}
+
+// ---- The page ----
+
+// The game on one list at a time. Starts, resets and drops take turns, since a list is read before
+// the core is told to start or reset; a click on an item button while one is under way is not
+// taken, as the board it was aimed at is about to go.
+class Page {
+    constructor(core, gameWindow, sounds) {
+        this.core = core;
+        this.gameWindow = gameWindow;
+        this.view = core.GameView.implement({
+            getItemCaption: index => gameWindow.getItemCaption(index),
+            setItemCaption: (index, text) => gameWindow.setItemCaption(index, text),
+            setItemEnabled: (index, enabled) => gameWindow.setItemEnabled(index, enabled),
+            getRecordText: () => gameWindow.getRecordText(),
+            setRecordText: text => gameWindow.setRecordText(text),
+        });
+        this.sounds = sounds;
+        this.cues = core.CuePlayer.implement({playCue: file => sounds.play(file)});
+        this.game = null;
+        this.list = null;
+        this.turns = Promise.resolve();
+        this.turnsWaiting = 0;
+
+        gameWindow.command1.forEach((button, slot) => {
+            button.addEventListener('click', () => {
+                if (this.turnsWaiting === 0) {
+                    this.game?.judgeClick(slot + 1);
+                }
+            });
+        });
+        gameWindow.command2.addEventListener('click', () => this.inTurn(() => this.reset()));
+        addEventListener('dragover', event => {
+            if (event.dataTransfer.types.includes('Files')) {
+                event.preventDefault();
+            }
+        });
+        addEventListener('drop', event => {
+            const file = event.dataTransfer.files[0];
+            if (file) {
+                event.preventDefault();
+                this.inTurn(async () => this.play(new DroppedList(file.name, new Uint8Array(await file.arrayBuffer()))));
+            }
+        });
+    }
+
+    inTurn(action) {
+        ++this.turnsWaiting;
+        this.turns = this.turns.then(action).catch(error => console.error(error)).finally(() => --this.turnsWaiting);
+    }
+
+    // The list's current bytes into the core's file system, or no file when it cannot be had.
+    async keep(list, reading) {
+        const bytes = await reading;
+        if (bytes === null) {
+            this.core.removeList(list.name);
+            return '';
+        }
+        return this.core.storeList(list.name, bytes);
+    }
+
+    // A new game on list, on a clear board. reading: the list's bytes, if already asked for.
+    async play(list, reading = list.read()) {
+        this.list = list;
+        const failure = await this.keep(list, reading);
+        this.game?.delete();
+        this.game = new this.core.PageGame(this.view, this.cues, list.name);
+        this.gameWindow.clear();
+        this.show(failure || this.game.startGame());
+    }
+
+    async reset() {
+        const failure = await this.keep(this.list, this.list.read());
+        this.show(failure || this.game.resetGame());
+    }
+
+    // The board, or the failure in its place: without a list there is no game, so the board goes.
+    show(failure) {
+        form.hidden = failure !== '';
+        if (failure === '') {
+            this.sounds.prepare();
+        } else {
+            this.game.delete();
+            this.game = null;
+            showFailure(failure, this.gameWindow.layout.caption);
+        }
+    }
+}
+
+// The message in a modal box, as the desktop shows it.
+function showFailure(message, caption) {
+    document.getElementById('FailureTitle').textContent = caption;
+    document.getElementById('FailureMessage').textContent = message;
+    if (!failureBox.open) {
+        failureBox.showModal();
+    }
+}
+
+async function main() {
+    let list = null;
+    let refusal = '';
+    try {
+        list = listFromAddress(location.href);
+    } catch (error) {
+        refusal = error.message;
+    }
+    // The list is on its way, and the core's wasm compiling, while the module's script loads.
+    const reading = list?.read();
+    const compiling = WebAssembly.compileStreaming(fetch('tessary-core.wasm'));
+    const {default: createTessaryCore} = await import('./tessary-core.js');
+    const core = await createTessaryCore({
+        instantiateWasm(imports, receive) {
+            compiling.then(module => WebAssembly.instantiate(module, imports)).then(instance => receive(instance));
+            return {};
+        },
+    });
+    const gameWindow = new GameWindow(core.layout());
+    const page = new Page(core, gameWindow, new CueSounds(core.sounds()));
+    if (refusal !== '') {
+        showFailure(refusal, gameWindow.layout.caption);
+        return;
+    }
+    page.inTurn(() => page.play(list, reading));
+}
+
+main().catch(error => {
+    console.error(error);
+    showFailure(`the game could not be loaded (${error.message})`, 'Tessary');
+});
