@@ -63,9 +63,10 @@ std::vector<std::int16_t> WaveSamples(const std::filesystem::path& file)
     return samples;
 }
 
-std::size_t FirstAudible(const std::vector<std::int16_t>& samples, std::size_t from)
+// Where the samples first turn audible; their end if they never do.
+std::size_t FirstAudible(const std::vector<std::int16_t>& samples)
 {
-    for (std::size_t i = from; i < samples.size(); ++i) {
+    for (std::size_t i = 0; i < samples.size(); ++i) {
         if (std::abs(samples[i]) > kAudible) {
             return i;
         }
@@ -143,7 +144,7 @@ public:
     void AwaitRecording()
     {
         const auto deadline = Clock::now() + kTimeout;
-        while (std::abs(double(Samples().size()) - PlayingNow()) > 0.05 * kRate) {
+        while (std::abs(double(Size()) - PlayingNow()) > 0.05 * kRate) {
             if (Clock::now() > deadline) {
                 throw std::runtime_error(std::string("nothing was recorded from ") + kMonitor);
             }
@@ -151,10 +152,38 @@ public:
         }
     }
 
-    std::vector<std::int16_t> Samples()
+    // Waits until the sink has played nothing audible for a while, so that the next sound starts
+    // from silence however late the last one came.
+    void AwaitSilence()
+    {
+        constexpr std::size_t kQuiet = kRate / 10;
+        const auto deadline = Clock::now() + kTimeout;
+        for (;;) {
+            const std::size_t size = Size();
+            if (size >= kQuiet) {
+                const auto last = Samples(size - kQuiet);
+                if (FirstAudible(last) == last.size()) {
+                    return;
+                }
+            }
+            if (Clock::now() > deadline) {
+                throw std::runtime_error("the sink did not fall silent");
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+
+    std::size_t Size()
     {
         const std::lock_guard lock(mutex_);
-        return samples_;
+        return samples_.size();
+    }
+
+    // The recording from the given sample on.
+    std::vector<std::int16_t> Samples(std::size_t from)
+    {
+        const std::lock_guard lock(mutex_);
+        return {samples_.begin() + static_cast<std::ptrdiff_t>(std::min(from, samples_.size())), samples_.end()};
     }
 
 private:
@@ -200,28 +229,26 @@ struct Cue {
 struct Heard {
     double delayMs = 0;
     bool inFull = false;
-    std::size_t end = 0;  // where the cue ends in the recording
 };
 
-// The cue heard after the click at the given place in the recording, and after the end of the cue
-// heard before it: which of the cues the recording matches from its first audible sample on, when
-// its first sample was played, and whether all of it was heard.
-std::optional<Heard> HeardAfter(SinkRecorder& recorder, double click, std::size_t previousEnd,
-                                const std::array<Cue, 3>& cues)
+// The cue heard after the click at the given place in the recording: which of the cues the
+// recording matches from its first audible sample on, when its first sample was played, and
+// whether all of it was heard.
+std::optional<Heard> HeardAfter(SinkRecorder& recorder, double click, const std::array<Cue, 3>& cues)
 {
     std::size_t longest = 0;
     for (const Cue& cue : cues) {
         longest = std::max(longest, cue.samples.size());
     }
-    // A sound that came early shows up as a delay below zero.
-    const auto from = std::max(previousEnd, static_cast<std::size_t>(std::max(0.0, click - 0.05 * kRate)));
+    // From a little before the click: a sound that came early shows up as a delay below zero.
+    const auto from = static_cast<std::size_t>(std::max(0.0, click - 0.05 * kRate));
     const auto deadline = Clock::now() + 5s;
     std::vector<std::int16_t> samples;
     std::size_t onset = 0;
     do {
         std::this_thread::sleep_for(50ms);
-        samples = recorder.Samples();
-        onset = FirstAudible(samples, from);
+        samples = recorder.Samples(from);
+        onset = FirstAudible(samples);
     } while ((onset == samples.size() || samples.size() < onset + longest) && Clock::now() < deadline);
     if (onset == samples.size()) {
         return std::nullopt;
@@ -244,7 +271,7 @@ std::optional<Heard> HeardAfter(SinkRecorder& recorder, double click, std::size_
         error = std::sqrt(error / power);
         if (!best || error < bestError) {
             bestError = error;
-            best = Heard{(double(start) - click) * 1000.0 / kRate, error < 0.02, start + cue.samples.size()};
+            best = Heard{(double(from + start) - click) * 1000.0 / kRate, error < 0.02};
         }
     }
     return best;
@@ -262,8 +289,8 @@ Series Click(XSession& display, SinkRecorder& recorder, Point window, int firstB
     std::mt19937 random(static_cast<unsigned>(firstButton));
     std::uniform_int_distribution<int> jitterMs(0, 40);
     Series series;
-    std::size_t previousEnd = 0;
     for (int button = firstButton; button < firstButton + clicks; ++button) {
+        recorder.AwaitSilence();
         display.Press(Offset(window, Centre(layout::Command1(static_cast<Index>(button)))));
         // A pause of its own before each release, so that the clicks fall anywhere in the device's
         // cycle of buffers.
@@ -271,12 +298,10 @@ Series Click(XSession& display, SinkRecorder& recorder, Point window, int firstB
         display.Release();
         const double click = recorder.PlayingNow();
         ++series.clicks;
-        if (const auto heard = HeardAfter(recorder, click, previousEnd, cues)) {
+        if (const auto heard = HeardAfter(recorder, click, cues)) {
             series.delaysMs.push_back(heard->delayMs);
             series.inFull += heard->inFull ? 1 : 0;
-            previousEnd = heard->end;
         }
-        std::this_thread::sleep_for(200ms);
     }
     return series;
 }
@@ -339,7 +364,7 @@ int main(int argc, char* argv[])
         for (const SoundCue cue : {SoundCue::Chime, SoundCue::Explode, SoundCue::Horn}) {
             auto& [samples, firstAudible] = cues[static_cast<std::size_t>(cue)];
             samples = WaveSamples(game.parent_path() / CueFileName(cue));
-            firstAudible = FirstAudible(samples, 0);
+            firstAudible = FirstAudible(samples);
         }
 
         SinkRecorder recorder;
