@@ -16,12 +16,13 @@
 namespace tessary {
 namespace {
 
-// The device's buffer: 256 frames at 44.1 kHz, 5.8 ms, keep the delay from PlayCue to sound under
-// 8 ms without drop-outs on a busy machine. The cues are 44.1 kHz mono, so where the device takes
-// that format, as a sound server does, loading them converts nothing.
+// The device's buffer: 192 frames, 4.4 ms at 44.1 kHz. A sound server is asked to hold as much
+// again, so a cue waits on average half a buffer to be taken and one more to be played: about
+// 7 ms from PlayCue to sound, where 256 frames made it 10 ms. The cues are 44.1 kHz mono, so where
+// the device takes that format, as a sound server does, loading them converts nothing.
 constexpr int kDeviceRate = 44100;
 constexpr int kDeviceChannels = 1;
-constexpr int kDeviceFrames = 256;
+constexpr int kDeviceFrames = 192;
 // Our cues are about 100 KB; anything this large is not a cue and would only slow the start.
 constexpr std::uintmax_t kLargestCueFile = 16u << 20;
 

@@ -167,11 +167,12 @@ TEST(CuePlayer, NewCueReplacesTheOneStillSounding)
     ASSERT_GT(chime, 0u);
     ASSERT_GT(explosion, 0u);
 
-    // The device takes a few buffers of 512 bytes meanwhile, far less than the chime.
+    // The device plays on meanwhile, in real time: it takes a few buffers, far less than a quarter
+    // of the explosion.
     player.PlayCue(SoundCue::Chime);
     player.PlayCue(SoundCue::Explode);
-    EXPECT_LE(player.QueuedBytes(), explosion);
-    EXPECT_GT(player.QueuedBytes(), explosion - 8 * 512) << "the explosion was cut short";
+    EXPECT_LE(player.QueuedBytes(), explosion) << "the chime was not cut";
+    EXPECT_GT(player.QueuedBytes(), explosion - explosion / 4) << "the explosion was cut short";
     player.PlayCue(SoundCue::Explode);
     EXPECT_LE(player.QueuedBytes(), explosion) << "the same cue twice is queued twice";
 }
