@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 #include <cstring>
 #include <fstream>
+#include <numbers>
 #include <optional>
 #include <sstream>
 
@@ -306,7 +306,7 @@ TEST(DeferredCuePlayer, LoadsTheSoundModuleBesideTheExecutableAndPlays)
     player.Load();
     player.PlayCue(SoundCue::Chime);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    // SDL numbers its open devices from 1 up, and the module's player has opened the only one.
+    // SDL numbers the devices it opens with small numbers, and the module's player opened the only one.
     Uint32 queued = 0;
     for (SDL_AudioDeviceID device = 1; device <= 8; ++device) {
         queued += SDL_GetQueuedAudioSize(device);
