@@ -391,7 +391,7 @@ int main(int argc, char* argv[])
         waitpid(child, nullptr, 0);
 
         std::printf("Click on an item button to its cue heard (ms)   median       max   heard in full\n");
-        Print("idle", idle);
+        Print("cores idle", idle);
         Print((std::to_string(cores) + " cores busy").c_str(), busy);
         return 0;
     } catch (const std::exception& error) {
