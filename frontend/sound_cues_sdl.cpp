@@ -16,13 +16,15 @@
 namespace tessary {
 namespace {
 
-// The device's buffer: 192 frames, 4.4 ms at 44.1 kHz. A sound server is asked to hold as much
-// again, so a cue waits on average half a buffer to be taken and one more to be played: about
-// 7 ms from PlayCue to sound, where 256 frames made it 10 ms. The cues are 44.1 kHz mono, so where
-// the device takes that format, as a sound server does, loading them converts nothing.
+// The device's buffer: 512 frames, 11.6 ms at 44.1 kHz. SDL asks a sound server to hold as much
+// again, and the server lets its sink run only a quarter of that ahead, so a smaller buffer
+// shortens the delay from PlayCue to sound (about 1.5 buffers) but leaves the server less time to
+// be refilled: at 384 frames and below tessary_sound_bench heard drop-outs in a quarter to two
+// thirds of the cues. The cues are 44.1 kHz mono, so where the device takes that format, as a
+// sound server does, loading them converts nothing.
 constexpr int kDeviceRate = 44100;
 constexpr int kDeviceChannels = 1;
-constexpr int kDeviceFrames = 192;
+constexpr int kDeviceFrames = 512;
 // Our cues are about 100 KB; anything this large is not a cue and would only slow the start.
 constexpr std::uintmax_t kLargestCueFile = 16u << 20;
 
