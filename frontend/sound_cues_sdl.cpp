@@ -1,7 +1,6 @@
 #include "sound_cues_sdl.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cassert>
@@ -17,13 +16,16 @@
 namespace tessary {
 namespace {
 
-// 512 frames at 44.1 kHz keep the delay from PlayCue to sound near 12 ms without drop-outs. The
-// cues are 44.1 kHz mono, so loading them converts nothing and costs well under a millisecond;
-// the sound server spreads the one channel over the speakers.
+// The device's buffer: 512 frames, 11.6 ms at 44.1 kHz. SDL asks a sound server to hold as much
+// again, and the server lets its sink run only a quarter of that ahead, so a smaller buffer
+// shortens the delay from PlayCue to sound (about 1.5 buffers) but leaves the server less time to
+// be refilled: at 384 frames and below tessary_sound_bench heard drop-outs in a quarter to two
+// thirds of the cues. The cues are 44.1 kHz mono, so where the device takes that format, as a
+// sound server does, loading them converts nothing.
 constexpr int kDeviceRate = 44100;
 constexpr int kDeviceChannels = 1;
-constexpr int kChunkFrames = 512;
-// Our cues are about 50 KB; anything this large is not a cue and would only slow the start.
+constexpr int kDeviceFrames = 512;
+// Our cues are about 100 KB; anything this large is not a cue and would only slow the start.
 constexpr std::uintmax_t kLargestCueFile = 16u << 20;
 
 bool playerExists = false;
@@ -66,18 +68,41 @@ std::optional<std::string> ReadCueFile(const std::filesystem::path& file, std::v
     return std::nullopt;
 }
 
-// Only wave files are cues: the mixer would otherwise hand unknown bytes to its music decoders,
-// some of which accept almost anything.
+// Only wave files are cues, and SDL sees nothing else.
 bool IsWaveFile(const std::vector<std::uint8_t>& bytes)
 {
     return bytes.size() >= 12 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF") &&
            std::equal(bytes.begin() + 8, bytes.begin() + 12, "WAVE");
 }
 
-Mix_Chunk* DecodeWave(const std::vector<std::uint8_t>& bytes)
+// The wave's samples in the given format, or nothing with SDL's error set.
+std::optional<std::vector<std::uint8_t>> DecodeWave(const std::vector<std::uint8_t>& bytes, const CueFormat& format)
 {
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    return source != nullptr ? Mix_LoadWAV_RW(source, 1) : nullptr;
+    SDL_AudioSpec spec{};
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (source == nullptr || SDL_LoadWAV_RW(source, 1, &spec, &samples, &length) == nullptr) {
+        return std::nullopt;
+    }
+    // Whole frames only, and converted at once: a stream of SDL's would drop the resampler's tail.
+    std::optional<std::vector<std::uint8_t>> converted;
+    SDL_AudioCVT conversion;
+    const auto frameBytes = static_cast<Uint32>(SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels);
+    if (SDL_BuildAudioCVT(&conversion, spec.format, spec.channels, spec.freq, format.sampleFormat,
+                          static_cast<Uint8>(format.channels), format.rate) >= 0) {
+        conversion.len = static_cast<int>(length - length % frameBytes);
+        converted.emplace(static_cast<std::size_t>(conversion.len) * static_cast<std::size_t>(conversion.len_mult));
+        std::copy(samples, samples + conversion.len, converted->begin());
+        conversion.buf = converted->data();
+        if (SDL_ConvertAudio(&conversion) == 0) {
+            converted->resize(static_cast<std::size_t>(conversion.len_cvt));
+        } else {
+            converted.reset();
+        }
+    }
+    SDL_FreeWAV(samples);
+    return converted;
 }
 
 std::string OneLine(std::string text)
@@ -130,60 +155,60 @@ SdlCuePlayer::SdlCuePlayer(const std::filesystem::path& folder, std::ostream& wa
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return;
     }
-    // Without a sound server SDL falls back to ALSA, and with no device this fails at once.
-    if (Mix_OpenAudio(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, kChunkFrames) != 0) {
+    // The device may choose its own rate and channels (ALSA on some hardware does): the cues are
+    // converted to them once here, rather than by SDL on every buffer. Without a sound server SDL
+    // falls back to ALSA, and with no device this fails at once.
+    SDL_AudioSpec wanted{};
+    wanted.freq = kDeviceRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = kDeviceChannels;
+    wanted.samples = kDeviceFrames;
+    SDL_AudioSpec obtained{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
+                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE |
+                                      SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (device_ == 0) {
         return;
     }
-    // One channel: playing a cue on it replaces whatever it was playing.
-    Mix_AllocateChannels(1);
-    open_ = true;
+    format_ = {obtained.freq, obtained.channels, obtained.format};
 
     for (const SoundCue cue : {SoundCue::Chime, SoundCue::Explode, SoundCue::Horn}) {
-        chunks_[Number(cue)] = LoadCue(folder / CueFileName(cue), warnings);
+        LoadCue(cue, folder / CueFileName(cue), warnings);
     }
+    // From here on the device plays silence until a cue is queued.
+    SDL_PauseAudioDevice(device_, 0);
 }
 
-Mix_Chunk* SdlCuePlayer::LoadCue(const std::filesystem::path& file, std::ostream& warnings)
+void SdlCuePlayer::LoadCue(SoundCue cue, const std::filesystem::path& file, std::ostream& warnings)
 {
     std::vector<std::uint8_t> bytes;
     std::optional<std::string> problem = ReadCueFile(file, bytes);
-    Mix_Chunk* chunk = nullptr;
     if (!problem) {
         if (!IsWaveFile(bytes)) {
             problem = "is not a wave file";
-        } else if (chunk = DecodeWave(bytes); chunk == nullptr) {
-            problem = "is not a playable wave file (" + OneLine(Mix_GetError()) + ")";
-        } else if (chunk->alen == 0) {
-            Mix_FreeChunk(chunk);
-            chunk = nullptr;
+        } else if (auto samples = DecodeWave(bytes, format_); !samples) {
+            problem = "is not a playable wave file (" + OneLine(SDL_GetError()) + ")";
+        } else if (samples->empty()) {
             problem = "holds no sound";
+        } else {
+            samples_[Number(cue)] = std::move(*samples);
+            return;
         }
-    }
-    if (chunk != nullptr) {
-        return chunk;
     }
 
     warnings << "tessary: warning: " << PathText(file) << ' ' << *problem << "; a default tone plays instead"
              << std::endl;
-    if (defaultTone_ == nullptr) {
-        defaultTone_ = DecodeWave(DefaultToneWave());
-        assert(defaultTone_ != nullptr);
-    }
-    return defaultTone_;
+    auto tone = DecodeWave(DefaultToneWave(), format_);
+    assert(tone && !tone->empty());
+    samples_[Number(cue)] = std::move(*tone);
+    defaultTone_[Number(cue)] = true;
 }
 
 SdlCuePlayer::~SdlCuePlayer()
 {
     playerExists = false;
-    if (open_) {
-        Mix_HaltChannel(-1);
-        for (Mix_Chunk* chunk : chunks_) {
-            if (chunk != defaultTone_) {
-                Mix_FreeChunk(chunk);
-            }
-        }
-        Mix_FreeChunk(defaultTone_);
-        Mix_CloseAudio();
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
     }
     // The player is SDL's only user, and SDL_Quit also closes the D-Bus connection SDL opened.
     SDL_Quit();
@@ -191,11 +216,21 @@ SdlCuePlayer::~SdlCuePlayer()
 
 void SdlCuePlayer::PlayCue(SoundCue cue)
 {
-    if (!open_) {
+    if (device_ == 0) {
         return;
     }
+    const std::vector<std::uint8_t>& samples = samples_[Number(cue)];
+    // Under the device's lock, so that the device never takes the silence between the two.
+    SDL_LockAudioDevice(device_);
+    SDL_ClearQueuedAudio(device_);
     // A failure to play is not the game's business: the cue is simply not heard.
-    Mix_PlayChannel(0, chunks_[Number(cue)], 0);
+    SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size()));
+    SDL_UnlockAudioDevice(device_);
+}
+
+std::size_t SdlCuePlayer::QueuedBytes() const
+{
+    return device_ != 0 ? SDL_GetQueuedAudioSize(device_) : 0;
 }
 
 }  // namespace tessary

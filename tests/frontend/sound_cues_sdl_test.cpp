@@ -2,11 +2,14 @@
 // behave the same with or without a sound server.
 #include <gtest/gtest.h>
 
-#include <SDL_mixer.h>
+#include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <numbers>
 #include <optional>
 #include <sstream>
 
@@ -127,8 +130,10 @@ TEST_P(UnusableCueFile, PlaysTheDefaultToneWithOneWarningNamingTheFile)
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
     EXPECT_EQ(text.rfind("tessary: warning: " + spoilt.string() + " ", 0), 0u) << text;
 
+    EXPECT_EQ(player.Samples(SoundCue::Explode).size(),
+              std::size_t(kDefaultToneSampleRate * kDefaultToneMilliseconds / 1000 * 2));
     player.PlayCue(SoundCue::Explode);
-    EXPECT_EQ(Mix_Playing(0), 1);
+    EXPECT_GT(player.QueuedBytes(), 0u);
 }
 
 void Write(const std::filesystem::path& file, const std::string& bytes)
@@ -157,15 +162,113 @@ TEST(CuePlayer, NewCueReplacesTheOneStillSounding)
     std::ostringstream warnings;
     SdlCuePlayer player(BuiltCues(), warnings);
     ASSERT_TRUE(player.HasDevice());
-    EXPECT_EQ(Mix_AllocateChannels(-1), 1);
+    const std::size_t chime = player.Samples(SoundCue::Chime).size();
+    const std::size_t explosion = player.Samples(SoundCue::Explode).size();
+    ASSERT_GT(chime, 0u);
+    ASSERT_GT(explosion, 0u);
 
+    // The device plays on meanwhile, in real time: it takes a few buffers, far less than a quarter
+    // of the explosion.
     player.PlayCue(SoundCue::Chime);
-    ASSERT_NE(Mix_GetChunk(0), nullptr);
-    const Uint32 chimeLength = Mix_GetChunk(0)->alen;
     player.PlayCue(SoundCue::Explode);
-    EXPECT_EQ(Mix_Playing(-1), 1);
-    EXPECT_NE(Mix_GetChunk(0)->alen, chimeLength);
+    EXPECT_LE(player.QueuedBytes(), explosion) << "the chime was not cut";
+    EXPECT_GT(player.QueuedBytes(), explosion - explosion / 4) << "the explosion was cut short";
+    player.PlayCue(SoundCue::Explode);
+    EXPECT_LE(player.QueuedBytes(), explosion) << "the same cue twice is queued twice";
 }
+
+// A tone of 440 Hz at half loudness, as a wave file of the given format.
+struct WaveFormat {
+    const char* what;
+    std::uint16_t channels;
+    std::uint32_t rate;
+    std::uint16_t bits;  // 8 (unsigned) or 16 (signed)
+};
+
+void PrintTo(const WaveFormat& format, std::ostream* out) { *out << format.what; }
+
+constexpr double kToneHertz = 440;
+constexpr double kToneSeconds = 0.25;
+
+std::string ToneWave(const WaveFormat& format)
+{
+    const auto frames = static_cast<std::uint32_t>(format.rate * kToneSeconds);
+    const std::uint32_t frameBytes = format.channels * format.bits / 8u;
+    std::string bytes;
+    const auto put = [&](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            bytes += static_cast<char>(value >> (8 * i));
+        }
+    };
+    bytes += "RIFF";
+    put(36 + frames * frameBytes, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);
+    put(format.channels, 2);
+    put(format.rate, 4);
+    put(format.rate * frameBytes, 4);
+    put(frameBytes, 2);
+    put(format.bits, 2);
+    bytes += "data";
+    put(frames * frameBytes, 4);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const double value = 0.5 * std::sin(2 * std::numbers::pi * kToneHertz * i / format.rate);
+        for (int channel = 0; channel < format.channels; ++channel) {
+            if (format.bits == 8) {
+                put(static_cast<std::uint32_t>(std::lround(128 + 127 * value)), 1);
+            } else {
+                put(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(32767 * value))), 2);
+            }
+        }
+    }
+    return bytes;
+}
+
+class CueInAnotherFormat : public ::testing::TestWithParam<WaveFormat> {};
+
+TEST_P(CueInAnotherFormat, IsConvertedOnceToTheDevicesFormat)
+{
+    TempDir dir;
+    for (const SoundCue cue : kCues) {
+        std::filesystem::copy_file(BuiltCues() / CueFileName(cue), dir.path() / CueFileName(cue));
+    }
+    std::filesystem::remove(dir.path() / "HORN1.WAV");
+    Write(dir.path() / "HORN1.WAV", ToneWave(GetParam()));
+
+    const AudioDriver silent("dummy");
+    std::ostringstream warnings;
+    SdlCuePlayer player(dir.path(), warnings);
+    ASSERT_TRUE(player.HasDevice());
+    EXPECT_EQ(warnings.str(), "");
+    EXPECT_FALSE(player.PlaysDefaultTone(SoundCue::Horn));
+
+    // The dummy device plays what it is asked for: 16-bit mono at 44.1 kHz.
+    const CueFormat& device = player.Format();
+    ASSERT_EQ(device.rate, 44100);
+    ASSERT_EQ(device.channels, 1);
+    ASSERT_EQ(device.sampleFormat, AUDIO_S16SYS);
+    const std::vector<std::uint8_t>& bytes = player.Samples(SoundCue::Horn);
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    EXPECT_NEAR(double(samples.size()) / device.rate, kToneSeconds, 0.002) << "the tone's length";
+
+    int crossings = 0;
+    int peak = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        crossings += (samples[i - 1] < 0) != (samples[i] < 0) ? 1 : 0;
+        peak = std::max(peak, std::abs(int(samples[i])));
+    }
+    EXPECT_NEAR(crossings, 2 * kToneHertz * kToneSeconds, 4) << "the tone's pitch";
+    EXPECT_NEAR(peak, 16384, 1600) << "the tone's loudness";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CueInAnotherFormat,
+                         ::testing::Values(WaveFormat{"TheDevicesOwn", 1, 44100, 16},
+                                           WaveFormat{"StereoAt48kHz", 2, 48000, 16},
+                                           WaveFormat{"EightBitAt22kHz", 1, 22050, 8},
+                                           WaveFormat{"EightBitStereoAt11kHz", 2, 11025, 8}),
+                         [](const ::testing::TestParamInfo<WaveFormat>& param) { return std::string(param.param.what); });
 
 TEST(CuePlayer, WithNoAudioDeviceEveryCueIsSilentAndNoFileIsRead)
 {
@@ -203,7 +306,12 @@ TEST(DeferredCuePlayer, LoadsTheSoundModuleBesideTheExecutableAndPlays)
     player.Load();
     player.PlayCue(SoundCue::Chime);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(Mix_Playing(-1), 1) << "the module's player started no cue";
+    // SDL numbers the devices it opens with small numbers, and the module's player opened the only one.
+    Uint32 queued = 0;
+    for (SDL_AudioDeviceID device = 1; device <= 8; ++device) {
+        queued += SDL_GetQueuedAudioSize(device);
+    }
+    EXPECT_GT(queued, 0u) << "the module's player started no cue";
 }
 
 }  // namespace
