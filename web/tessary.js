@@ -260,8 +260,11 @@ class GameWindow {
     setRecordText(text) {
         this.record = text;
         this.text1.value = text;
-        // The newest names are the ones the player looks for.
-        this.text1.scrollTop = this.text1.scrollHeight;
+        // The newest names are the ones the player looks for. An empty box has nothing to scroll,
+        // and asking its height would lay out the page before the board is dealt.
+        if (text !== '') {
+            this.text1.scrollTop = this.text1.scrollHeight;
+        }
     }
 }
 
