@@ -13,17 +13,6 @@
 
 namespace tessary {
 
-std::string PathText(const std::filesystem::path& path)
-{
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
-
-std::filesystem::path DefaultItemFilePath()
-{
-    return ExecutableDirectory() / "data.txt";
-}
-
 namespace {
 
 constexpr int kEnd = -1;

@@ -37,14 +37,9 @@
 #include <string_view>
 
 #include "game_types.h"
+#include "paths.h"
 
 namespace tessary {
-
-// The directory that holds the running executable, whatever the current directory is.
-std::filesystem::path ExecutableDirectory();
-
-// <executable directory>/data.txt
-std::filesystem::path DefaultItemFilePath();
 
 // The fields of an item file, in file order.
 struct ItemFields {
@@ -67,8 +62,5 @@ void CheckItemFields(const ItemFields& fields, const std::filesystem::path& file
 // Replaces list with the names of the file, which must be able to fill the board; every reading
 // starts afresh, so nothing of an earlier reading survives it. On failure list is left unchanged.
 void LoadItemList(ItemNames& list, const std::filesystem::path& itemFile);
-
-// A path as UTF-8 text, for messages.
-std::string PathText(const std::filesystem::path& path);
 
 }  // namespace tessary

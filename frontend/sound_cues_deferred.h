@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/game_types.h"
-#include "core/item_list.h"
+#include "core/paths.h"
 
 namespace tessary {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/game_types.h"
-#include "core/item_list.h"
+#include "core/paths.h"
 
 namespace tessary {
 

@@ -1,5 +1,6 @@
-// The one platform-specific lookup of the core: where the running executable lies.
-#include "item_list.h"
+// The one platform-specific lookup of the core, where the running executable lies, and the paths
+// that follow from it.
+#include "paths.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -36,6 +37,17 @@ std::filesystem::path ExecutableDirectory()
 #else
     return std::filesystem::read_symlink("/proc/self/exe").parent_path();
 #endif
+}
+
+std::filesystem::path DefaultItemFilePath()
+{
+    return ExecutableDirectory() / "data.txt";
+}
+
+std::string PathText(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
 }
 
 }  // namespace tessary
