@@ -23,7 +23,7 @@
 #include <thread>
 
 #include "frontend/sound_cues.h"
-#include "frontend/sound_cues_sdl.h"
+#include "frontend/cue_samples.h"
 #include "frontend/window_layout_qt.h"
 #include "tests/core/fakes.h"
 #include "tests/frontend/wave_file.h"
@@ -204,7 +204,7 @@ private:
         pulse_.start(QStringLiteral("pulseaudio"),
                      {"-n", "--daemonize=no", "--system=no", "--use-pid-file=no", "--exit-idle-time=-1",
                       "--disallow-exit", "--high-priority=no", "--realtime=no", "--no-cpu-limit", "-L",
-                      "module-null-sink sink_name=tessary_null", "-L",
+                      "module-null-sink sink_name=tessary_null norewinds=1", "-L",
                       "module-native-protocol-unix auth-anonymous=1 socket=" + Text(socket)});
         if (!pulse_.waitForStarted() ||
             !PollUntil([&] { return Run("pactl", {"info"}, environment_).status == 0; }, 10s)) {
@@ -646,8 +646,8 @@ TEST_F(EndToEnd, MissingWaveFilePlaysTheDefaultToneAndWarnsOnceNamingIt)
 
     const auto mark = recorder.Mark();
     game.Click(PixelRect(layout::kCommand2).center());
-    const std::vector<std::uint8_t> tone = DefaultToneWave();
-    const Wave toneWave = ReadWave(std::string(tone.begin(), tone.end()));
+    const CueSamples tone = DefaultTone();
+    const Wave toneWave{1, std::uint32_t(tone.rate), 16, tone.samples};
     ExpectHeardInFull(recorder, mark, toneWave, "the default tone");
     const auto heard = HeardAfter(recorder, mark, toneWave.Seconds());
     ASSERT_TRUE(heard);
