@@ -287,8 +287,9 @@ void PulseCuePlayer::Play(SoundCue cue)
 {
     EndSounding();
     pa_proplist* properties = Properties(CueFileName(cue));
+    // At the volume the server keeps for the game, which the player sets in the sound settings.
     pa_operation* request = pa_context_play_sample_with_proplist(
-        context_, cues_[Number(cue)].name.c_str(), nullptr, PA_VOLUME_NORM, properties, OnStarted, this);
+        context_, cues_[Number(cue)].name.c_str(), nullptr, PA_VOLUME_INVALID, properties, OnStarted, this);
     pa_proplist_free(properties);
     // Only a connection that is going away refuses to send it, and its end is handled there.
     if (request != nullptr) {
