@@ -341,16 +341,17 @@ private:
         if (!AwaitPactl(pipewirePulse_, "PipeWire's pulse server")) {
             return;
         }
-        const bool sink = Pactl({"load-module", "module-null-sink", "sink_name=tessary_null"}).has_value() &&
-                          PollUntil(
-                              [&] {
-                                  const auto sinks = Pactl({"list", "short", "sinks"});
-                                  return sinks && sinks->find("tessary_null") != std::string::npos;
-                              },
-                              10s) &&
-                          Pactl({"set-default-sink", "tessary_null"}).has_value();
-        if (!sink) {
-            problem_ = "PipeWire's pulse server made no null sink: " + FileBytes(dir_.path() / "server.log");
+        if (!Pactl({"load-module", "module-null-sink", "sink_name=tessary_null"})) {
+            problem_ = "PipeWire's pulse server loaded no null sink: " + FileBytes(dir_.path() / "server.log");
+        } else if (!PollUntil(
+                       [&] {
+                           const auto sinks = Pactl({"list", "short", "sinks"});
+                           return sinks && sinks->find("tessary_null") != std::string::npos;
+                       },
+                       10s)) {
+            problem_ = "PipeWire's null sink did not appear: " + FileBytes(dir_.path() / "server.log");
+        } else if (!Pactl({"set-default-sink", "tessary_null"})) {
+            problem_ = "PipeWire's null sink cannot be made the default: " + FileBytes(dir_.path() / "server.log");
         }
     }
 
@@ -958,8 +959,9 @@ void ExpectCutByTheHorn(const Recorder& recorder, std::size_t mark)
     // The recording's last stretch, as long as the horn, is the horn alone.
     const auto audible = [](std::int16_t sample) { return std::abs(sample) > kAudible; };
     const auto last = std::find_if(recorded->rbegin(), recorded->rend(), audible).base();
-    const auto length = static_cast<std::ptrdiff_t>(alone.seconds * kRecordRate);
-    ASSERT_GE(last - recorded->begin(), length);
+    // A resampling server may shift the horn's first audible sample by a few.
+    const auto length = std::min(last - recorded->begin(), static_cast<std::ptrdiff_t>(alone.seconds * kRecordRate));
+    ASSERT_GT(length, static_cast<std::ptrdiff_t>((alone.seconds - 0.01) * kRecordRate));
     const Heard tail = Listen(std::vector<std::int16_t>(last - length, last), kRecordRate);
     EXPECT_LT(Difference(tail.loudness, alone.loudness), 0.1) << "the horn is not heard alone";
 }
@@ -978,11 +980,17 @@ TEST_P(EndToEndSound, ANewCueEndsTheOneStillSoundingEvenBeforeTheServerHasAnswer
     player.PlayCue(SoundCue::Explode);
     ASSERT_TRUE(recorder.AwaitSound(mark)) << "the explosion was not heard";
     player.PlayCue(SoundCue::Horn);
-    // The horn's sink input is left alone, and it shows the game as the sound settings do.
+    // The horn's sink input is left alone, and it shows the game as the sound settings do. Its
+    // media.name is the one the game gives it on PulseAudio, the sample's name on PipeWire.
     std::string inputs;
     const auto hornAlone = [&] {
-        inputs = desktop_->Pactl({"list", "sink-inputs"}).value_or("");
-        return std::count(inputs.begin(), inputs.end(), '#') == 1 && inputs.find("HORN1.WAV") != std::string::npos;
+        const std::string now = desktop_->Pactl({"list", "sink-inputs"}).value_or("");
+        if (std::count(now.begin(), now.end(), '#') != 1 || (now.find("\"HORN1.WAV\"") == std::string::npos &&
+                                                             now.find(player.SampleName(SoundCue::Horn)) == std::string::npos)) {
+            return false;
+        }
+        inputs = now;
+        return true;
     };
     EXPECT_TRUE(PollUntil(hornAlone, 5s)) << inputs;
     for (const char* property : {"application.name = \"Tessary\"", "media.role = \"game\"",
