@@ -1,11 +1,12 @@
 // Click to sound: how long after a click on an item button the player hears its cue. The game runs
-// on the X display in DISPLAY and plays to the PulseAudio server in PULSE_SERVER, whose null sink
+// on the X display in DISPLAY and plays to the sound server in PULSE_SERVER (PulseAudio, or
+// PipeWire's pulse server), whose null sink
 // this program records from its monitor (scripts/bench starts both). A series of clicks on an idle
 // machine, then one with every core kept busy by a loop of its own.
 //
 // A click: its button pressed, then released by XTEST, which is when Qt clicks it. Its delay: from
 // the release to the moment the sink plays the first sample of the cue. Both are placed on the
-// recording's own time line: the sink's clock, as PulseAudio reports it for the monitor (the sample
+// recording's own time line: the sink's clock, as the server reports it for the monitor (the sample
 // the sink plays at the moment of the release), and the cue's first sample, found where the
 // recording turns audible after the click and traced back to the start of the wave file it
 // matches. A cue is heard in full when the recording holds every sample of its wave file, without
@@ -74,7 +75,9 @@ std::size_t FirstAudible(const std::vector<std::int16_t>& samples)
     return samples.size();
 }
 
-// Everything the null sink plays, as 16-bit mono at kRate, kept in memory as it comes.
+// Everything the null sink plays, as 16-bit samples at kRate, kept in memory as it comes: its left
+// channel, where a mono cue plays as it is on both servers (PipeWire mixes two channels down to
+// one louder than either).
 class SinkRecorder {
 public:
     SinkRecorder()
@@ -93,7 +96,7 @@ public:
             }
             pa_threaded_mainloop_wait(loop_);
         }
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
         stream_ = pa_stream_new(context_, "click to sound", &spec, nullptr);
         pa_stream_set_state_callback(stream_, &SinkRecorder::StreamSignal, loop_);
         pa_stream_set_read_callback(stream_, &SinkRecorder::Read, this);
@@ -205,9 +208,12 @@ private:
         while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
             const std::lock_guard lock(recorder.mutex_);
             const std::size_t at = recorder.samples_.size();
-            recorder.samples_.resize(at + bytes / 2);  // a hole in the recording stays silent
+            recorder.samples_.resize(at + bytes / 4);  // a hole in the recording stays silent
             if (data != nullptr) {
-                std::memcpy(recorder.samples_.data() + at, data, bytes / 2 * 2);
+                const auto* frames = static_cast<const std::int16_t*>(data);
+                for (std::size_t i = 0; i < bytes / 4; ++i) {
+                    recorder.samples_[at + i] = frames[2 * i];
+                }
             }
             pa_stream_drop(stream);
         }
@@ -358,7 +364,6 @@ int main(int argc, char* argv[])
         const std::filesystem::path here = std::filesystem::canonical("/proc/self/exe").parent_path();
         const int clicks = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, ItemCount / 2) : 20;
         const std::filesystem::path game = argc > 2 ? argv[2] : here / "tessary";
-        unsetenv("SDL_AUDIODRIVER");
 
         std::array<Cue, 3> cues;
         for (const SoundCue cue : {SoundCue::Chime, SoundCue::Explode, SoundCue::Horn}) {

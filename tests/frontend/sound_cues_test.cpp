@@ -29,30 +29,38 @@ using testing::ReadWave;
 using testing::TempDir;
 using testing::Wave;
 
-// Points the sound server's client library at a server that is not there, for as long as it lives.
+// Points the sound server's client library at a server that is not there, with a home folder of
+// its own for whatever it keeps there, for as long as it lives.
 class NoSoundServer {
 public:
     NoSoundServer()
     {
-        if (const char* old = std::getenv("PULSE_SERVER")) {
-            old_ = old;
-        }
-        setenv("PULSE_SERVER", ("unix:" + (dir_.path() / "no-server").string()).c_str(), 1);
+        Set("PULSE_SERVER", "unix:" + (dir_.path() / "no-server").string());
+        Set("HOME", dir_.path().string());
     }
     ~NoSoundServer()
     {
-        if (old_) {
-            setenv("PULSE_SERVER", old_->c_str(), 1);
-        } else {
-            unsetenv("PULSE_SERVER");
+        for (const auto& [name, value] : old_) {
+            if (value) {
+                setenv(name, value->c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
         }
     }
     NoSoundServer(const NoSoundServer&) = delete;
     NoSoundServer& operator=(const NoSoundServer&) = delete;
 
 private:
+    void Set(const char* name, const std::string& value)
+    {
+        const char* old = std::getenv(name);
+        old_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name, value.c_str(), 1);
+    }
+
     TempDir dir_;
-    std::optional<std::string> old_;
+    std::vector<std::pair<const char*, std::optional<std::string>>> old_;
 };
 
 constexpr SoundCue kCues[] = {SoundCue::Chime, SoundCue::Explode, SoundCue::Horn};

@@ -85,6 +85,9 @@ done
 
 # The toolkit's own files go to the case's folder, not the user's; the program reads none of this.
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
+# No session bus, which Qt would otherwise start through dbus-launch, writing to the home folder
+# at a moment of its own.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
 # No sound server: the wave files are read all the same, and the cues are silent.
 export PULSE_SERVER="unix:$work/no-sound-server"
 unset WAYLAND_DISPLAY
