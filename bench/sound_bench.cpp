@@ -9,8 +9,8 @@
 // recording's own time line: the sink's clock, as the server reports it for the monitor (the sample
 // the sink plays at the moment of the release), and the cue's first sample, found where the
 // recording turns audible after the click and traced back to the start of the wave file it
-// matches. A cue is heard in full when the recording holds every sample of its wave file, without
-// a drop-out. Every click picks another button, so none ever lands on an emptied one; almost all
+// matches. A cue is heard in full when the recording holds the whole of its wave file, without a
+// drop-out, at its own loudness throughout (HeardInFull). Every click picks another button, so none ever lands on an emptied one; almost all
 // are wrong picks, and the odd right one chimes instead.
 //
 // Usage: tessary_sound_bench [CLICKS [GAME]]; by default 20 clicks in each series on the tessary
@@ -237,6 +237,35 @@ struct Heard {
     bool inFull = false;
 };
 
+// Whether the recording from start holds the whole cue: no drop-out (a millisecond or more of exact
+// silence where the cue sounds), and the same loudness, 10 ms by 10 ms, within 5%. Sample by sample
+// the two differ where the server resamples, as PipeWire's does to its own rate and back.
+bool HeardInFull(const std::vector<std::int16_t>& recording, std::size_t start, const std::vector<std::int16_t>& cue)
+{
+    constexpr std::size_t kDropOut = kRate / 1000;
+    std::size_t zeros = 0;
+    for (std::size_t i = 0; i < cue.size(); ++i) {
+        zeros = recording[start + i] == 0 && cue[i] != 0 ? zeros + 1 : 0;
+        if (zeros >= kDropOut) {
+            return false;
+        }
+    }
+    constexpr std::size_t kWindow = kRate / 100;
+    double apart = 0;
+    double total = 0;
+    for (std::size_t at = 0; at + kWindow <= cue.size(); at += kWindow) {
+        double heard = 0;
+        double expected = 0;
+        for (std::size_t i = at; i < at + kWindow; ++i) {
+            heard += double(recording[start + i]) * recording[start + i];
+            expected += double(cue[i]) * cue[i];
+        }
+        apart += std::abs(std::sqrt(heard / kWindow) - std::sqrt(expected / kWindow));
+        total += std::sqrt(expected / kWindow);
+    }
+    return total > 0 && apart / total < 0.05;
+}
+
 // The cue heard after the click at the given place in the recording: which of the cues the
 // recording matches from its first audible sample on, when its first sample was played, and
 // whether all of it was heard.
@@ -277,7 +306,7 @@ std::optional<Heard> HeardAfter(SinkRecorder& recorder, double click, const std:
         error = std::sqrt(error / power);
         if (!best || error < bestError) {
             bestError = error;
-            best = Heard{(double(from + start) - click) * 1000.0 / kRate, error < 0.02};
+            best = Heard{(double(from + start) - click) * 1000.0 / kRate, HeardInFull(samples, start, cue.samples)};
         }
     }
     return best;

@@ -852,7 +852,9 @@ protected:
     // Clicks a button that is not the first name's: a wrong pick, whose explosion is heard in full.
     void ExpectAWrongPickHeard(const RunningGame& game, const Recorder& recorder, const std::string& what)
     {
-        const auto inked = InkedButtons(game.Screen());
+        // A window just mapped may not be painted yet.
+        std::vector<Index> inked;
+        PollUntil([&] { return (inked = InkedButtons(game.Screen())).size() == 1; }, 10s);
         ASSERT_EQ(inked.size(), 1u);
         const auto mark = recorder.Mark();
         game.Click(Centre(layout::Command1(inked.front() == 1 ? 2 : 1)));
