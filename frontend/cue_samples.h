@@ -18,8 +18,9 @@ struct CueSamples {
     std::size_t Bytes() const { return samples.size() * sizeof(std::int16_t); }
 };
 
-// The largest cue, decoded, that the sound servers keep in their sample cache (16 MiB).
-inline constexpr std::size_t kLargestCueBytes = 16u << 20;
+// The largest cue, decoded: the sound servers keep samples of up to 16 MiB in their cache, and a
+// little room is left for the silence the player puts after each cue.
+inline constexpr std::size_t kLargestCueBytes = 15u << 20;
 
 // The wave file's samples, or why it cannot be played ("was not found", "is not a wave file", ...).
 // Only regular files are opened, and only wave files are decoded.

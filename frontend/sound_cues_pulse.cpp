@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <variant>
+#include <vector>
 
 #include "sound_cues.h"
 
@@ -58,6 +59,14 @@ pa_proplist* Properties(const char* mediaName)
 }
 
 constexpr SoundCue kCues[] = {SoundCue::Chime, SoundCue::Explode, SoundCue::Horn};
+
+// Silence after each cue in the cache. PipeWire's pulse server ends a sample a few milliseconds
+// before its last frame (about 190 of 52 920 here); what it leaves out is then this silence, not
+// the end of the cue.
+std::size_t SilenceBytes(const CueSamples& samples)
+{
+    return static_cast<std::size_t>(samples.rate / 20 * samples.channels) * sizeof(std::int16_t);
+}
 
 }  // namespace
 
@@ -232,7 +241,7 @@ void PulseCuePlayer::Upload()
             continue;
         }
         pa_stream_set_state_callback(upload, OnUploadState, this);
-        if (pa_stream_connect_upload(upload, slot.samples.Bytes()) < 0) {
+        if (pa_stream_connect_upload(upload, slot.samples.Bytes() + SilenceBytes(slot.samples)) < 0) {
             Uploaded(cue, false);
         }
     }
@@ -248,7 +257,9 @@ void PulseCuePlayer::OnUploadState(pa_stream* stream, void* self)
         switch (pa_stream_get_state(stream)) {
         case PA_STREAM_READY: {
             const CueSamples& samples = player.cues_[Number(cue)].samples;
+            const std::vector<std::uint8_t> silence(SilenceBytes(samples));
             if (pa_stream_write(stream, samples.samples.data(), samples.Bytes(), nullptr, 0, PA_SEEK_RELATIVE) < 0 ||
+                pa_stream_write(stream, silence.data(), silence.size(), nullptr, 0, PA_SEEK_RELATIVE) < 0 ||
                 pa_stream_finish_upload(stream) < 0) {
                 player.Uploaded(cue, false);
             }
