@@ -350,7 +350,9 @@ private:
                        },
                        10s)) {
             problem_ = "PipeWire's null sink did not appear: " + FileBytes(dir_.path() / "server.log");
-        } else if (!Pactl({"set-default-sink", "tessary_null"})) {
+        } else if (!PollUntil([&] { return Pactl({"set-default-sink", "tessary_null"}).has_value(); }, 10s)) {
+            // Refused until the session manager has published the defaults, which it may do after
+            // the pulse server answers.
             problem_ = "PipeWire's null sink cannot be made the default: " + FileBytes(dir_.path() / "server.log");
         }
     }
