@@ -1,15 +1,16 @@
 // Click to sound: how long after a click on an item button the player hears its cue. The game runs
-// on the X display in DISPLAY and plays to the PulseAudio server in PULSE_SERVER, whose null sink
+// on the X display in DISPLAY and plays to the sound server in PULSE_SERVER (PulseAudio, or
+// PipeWire's pulse server), whose null sink
 // this program records from its monitor (scripts/bench starts both). A series of clicks on an idle
 // machine, then one with every core kept busy by a loop of its own.
 //
 // A click: its button pressed, then released by XTEST, which is when Qt clicks it. Its delay: from
 // the release to the moment the sink plays the first sample of the cue. Both are placed on the
-// recording's own time line: the sink's clock, as PulseAudio reports it for the monitor (the sample
+// recording's own time line: the sink's clock, as the server reports it for the monitor (the sample
 // the sink plays at the moment of the release), and the cue's first sample, found where the
 // recording turns audible after the click and traced back to the start of the wave file it
-// matches. A cue is heard in full when the recording holds every sample of its wave file, without
-// a drop-out. Every click picks another button, so none ever lands on an emptied one; almost all
+// matches. A cue is heard in full when the recording holds the whole of its wave file, without a
+// drop-out, at its own loudness throughout (HeardInFull). Every click picks another button, so none ever lands on an emptied one; almost all
 // are wrong picks, and the odd right one chimes instead.
 //
 // Usage: tessary_sound_bench [CLICKS [GAME]]; by default 20 clicks in each series on the tessary
@@ -74,7 +75,9 @@ std::size_t FirstAudible(const std::vector<std::int16_t>& samples)
     return samples.size();
 }
 
-// Everything the null sink plays, as 16-bit mono at kRate, kept in memory as it comes.
+// Everything the null sink plays, as 16-bit samples at kRate, kept in memory as it comes: its left
+// channel, where a mono cue plays as it is on both servers (PipeWire mixes two channels down to
+// one louder than either).
 class SinkRecorder {
 public:
     SinkRecorder()
@@ -93,7 +96,7 @@ public:
             }
             pa_threaded_mainloop_wait(loop_);
         }
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
         stream_ = pa_stream_new(context_, "click to sound", &spec, nullptr);
         pa_stream_set_state_callback(stream_, &SinkRecorder::StreamSignal, loop_);
         pa_stream_set_read_callback(stream_, &SinkRecorder::Read, this);
@@ -205,9 +208,12 @@ private:
         while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
             const std::lock_guard lock(recorder.mutex_);
             const std::size_t at = recorder.samples_.size();
-            recorder.samples_.resize(at + bytes / 2);  // a hole in the recording stays silent
+            recorder.samples_.resize(at + bytes / 4);  // a hole in the recording stays silent
             if (data != nullptr) {
-                std::memcpy(recorder.samples_.data() + at, data, bytes / 2 * 2);
+                const auto* frames = static_cast<const std::int16_t*>(data);
+                for (std::size_t i = 0; i < bytes / 4; ++i) {
+                    recorder.samples_[at + i] = frames[2 * i];
+                }
             }
             pa_stream_drop(stream);
         }
@@ -230,6 +236,35 @@ struct Heard {
     double delayMs = 0;
     bool inFull = false;
 };
+
+// Whether the recording from start holds the whole cue: no drop-out (a millisecond or more of exact
+// silence where the cue sounds), and the same loudness, 10 ms by 10 ms, within 5%. Sample by sample
+// the two differ where the server resamples, as PipeWire's does to its own rate and back.
+bool HeardInFull(const std::vector<std::int16_t>& recording, std::size_t start, const std::vector<std::int16_t>& cue)
+{
+    constexpr std::size_t kDropOut = kRate / 1000;
+    std::size_t zeros = 0;
+    for (std::size_t i = 0; i < cue.size(); ++i) {
+        zeros = recording[start + i] == 0 && cue[i] != 0 ? zeros + 1 : 0;
+        if (zeros >= kDropOut) {
+            return false;
+        }
+    }
+    constexpr std::size_t kWindow = kRate / 100;
+    double apart = 0;
+    double total = 0;
+    for (std::size_t at = 0; at + kWindow <= cue.size(); at += kWindow) {
+        double heard = 0;
+        double expected = 0;
+        for (std::size_t i = at; i < at + kWindow; ++i) {
+            heard += double(recording[start + i]) * recording[start + i];
+            expected += double(cue[i]) * cue[i];
+        }
+        apart += std::abs(std::sqrt(heard / kWindow) - std::sqrt(expected / kWindow));
+        total += std::sqrt(expected / kWindow);
+    }
+    return total > 0 && apart / total < 0.05;
+}
 
 // The cue heard after the click at the given place in the recording: which of the cues the
 // recording matches from its first audible sample on, when its first sample was played, and
@@ -271,7 +306,7 @@ std::optional<Heard> HeardAfter(SinkRecorder& recorder, double click, const std:
         error = std::sqrt(error / power);
         if (!best || error < bestError) {
             bestError = error;
-            best = Heard{(double(from + start) - click) * 1000.0 / kRate, error < 0.02};
+            best = Heard{(double(from + start) - click) * 1000.0 / kRate, HeardInFull(samples, start, cue.samples)};
         }
     }
     return best;
@@ -358,7 +393,6 @@ int main(int argc, char* argv[])
         const std::filesystem::path here = std::filesystem::canonical("/proc/self/exe").parent_path();
         const int clicks = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, ItemCount / 2) : 20;
         const std::filesystem::path game = argc > 2 ? argv[2] : here / "tessary";
-        unsetenv("SDL_AUDIODRIVER");
 
         std::array<Cue, 3> cues;
         for (const SoundCue cue : {SoundCue::Chime, SoundCue::Explode, SoundCue::Horn}) {

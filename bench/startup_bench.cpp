@@ -90,9 +90,6 @@ int main(int argc, char* argv[])
         const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
         const std::filesystem::path game = argc > 2 ? argv[2] : here / "tessary";
         const std::filesystem::path bare = argc > 3 ? argv[3] : here / "tessary_bare_window";
-        // A sound device that plays into nothing: the game opens it and decodes its wave files as
-        // on a desktop, where it would find a real one.
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
 
         XSession display;
         // The first start of each fills the system's font and shader caches; it is not counted.

@@ -86,9 +86,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tessary.github.io/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beyond the libraries the executable links: the narrow font the layout falls back to. The X11
-# platform plugin that Qt loads at run time ships in libqt6gui6, which the linked libraries pull in.
+# Beyond the libraries the executable and its sound module link (libpulse0 and libsndfile1 among
+# them): the narrow font the layout falls back to. The X11 platform plugin that Qt loads at run time
+# ships in libqt6gui6, which the linked libraries pull in; on a Wayland desktop Qt's Wayland plugin
+# lets the game run natively rather than through XWayland.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)
 
 if(TESSARY_PACKAGE_TESTS)

@@ -15,4 +15,9 @@ constexpr const char* CueFileName(SoundCue cue)
     return "";
 }
 
+// What a cue plays when its wave file is missing or unusable: a short plain tone.
+inline constexpr int kDefaultToneHertz = 660;
+inline constexpr int kDefaultToneMilliseconds = 300;
+inline constexpr int kDefaultToneSampleRate = 44100;
+
 }  // namespace tessary

@@ -11,7 +11,6 @@
 
 #include "core/game.h"
 #include "frontend/sound_cues.h"
-#include "frontend/sound_cues_sdl.h"
 #include "frontend/window_layout.h"
 
 namespace tessary {

@@ -1,6 +1,7 @@
-// End to end: the built game on a virtual X display, clicked with xdotool at real screen
-// coordinates, its screen read back from a screenshot, and its sound recorded from the monitor of
-// a PulseAudio null sink. The display and the sound server belong to the test and end with it.
+// End to end: the built game on a virtual X display, or native on Wayland under a weston of its
+// own, clicked with xdotool at real screen coordinates, its screen read back from a screenshot, and
+// its sound recorded from the monitor of a null sink, on PulseAudio and on PipeWire's pulse server.
+// The display, the compositor and the sound server belong to the test and end with it.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -19,11 +20,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "frontend/sound_cues.h"
-#include "frontend/sound_cues_sdl.h"
+#include "frontend/cue_samples.h"
+#include "frontend/sound_cues_pulse.h"
 #include "frontend/window_layout_qt.h"
 #include "tests/core/fakes.h"
 #include "tests/frontend/wave_file.h"
@@ -91,13 +94,28 @@ void Stop(QProcess& process)
     }
 }
 
-// An X display of 1024 x 768 and a sound server whose only sink is a null sink, both private.
+enum class Server { PulseAudio, PipeWire, None };
+enum class Display { X11, Wayland };
+
+std::string Name(Server server)
+{
+    switch (server) {
+    case Server::PulseAudio: return "PulseAudio";
+    case Server::PipeWire: return "PipeWire";
+    case Server::None: return "None";
+    }
+    return "";
+}
+
+// An X display of 1024 x 768 and a sound server whose only sink is a null sink, all private; or
+// no sound server at all. For Wayland, a weston of its own that shows its screen in a window of
+// that X display, where xdotool reaches it: weston's headless backend takes no input.
 class Desktop {
 public:
-    Desktop()
+    explicit Desktop(Server server = Server::PulseAudio, Display display = Display::X11) : server_(server)
     {
         environment_ = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "SDL_AUDIODRIVER", "WAYLAND_DISPLAY"}) {
+        for (const char* name : {"QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "WAYLAND_DISPLAY"}) {
             environment_.remove(QString::fromLatin1(name));
         }
         // A sanitizer build of the game checks for leaks as it ends; some system libraries never
@@ -107,13 +125,24 @@ public:
             environment_.insert(QStringLiteral("LSAN_OPTIONS"),
                                 leaks + (leaks.isEmpty() ? "" : ":") + "suppressions=" TESSARY_LSAN_SUPPRESSIONS);
         }
-        if (StartDisplay()) {
+        const auto home = dir_.path() / "home";
+        const auto runtime = dir_.path() / "runtime";
+        std::filesystem::create_directories(home);
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        environment_.insert(QStringLiteral("HOME"), Text(home));
+        environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), Text(runtime));
+        environment_.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        gameEnvironment_ = environment_;
+        if (StartDisplay() && (display == Display::X11 || StartCompositor())) {
             StartSoundServer();
         }
     }
     ~Desktop()
     {
-        Stop(pulse_);
+        StopSoundServer();
+        Stop(dbus_);
+        Stop(weston_);
         Stop(xvfb_);
     }
     Desktop(const Desktop&) = delete;
@@ -129,7 +158,50 @@ public:
         return "display " + display.toStdString() + (xvfb_.state() == QProcess::Running ? " running" : " ended") +
                (socket ? " with" : " without") + " its socket";
     }
+    // For the tools of the test: xdotool, import, pactl, parec.
     const QProcessEnvironment& Environment() const { return environment_; }
+    // For the game: the same, but on Wayland with no X display to fall back to.
+    QProcessEnvironment GameEnvironment() const
+    {
+        QProcessEnvironment game = environment_;
+        for (const QString& name : gameEnvironment_.keys()) {
+            game.insert(name, gameEnvironment_.value(name));
+        }
+        if (gameEnvironment_.contains(QStringLiteral("WAYLAND_DISPLAY"))) {
+            game.remove(QStringLiteral("DISPLAY"));
+        }
+        return game;
+    }
+
+    // pactl's output, or nothing when it fails.
+    std::optional<std::string> Pactl(const QStringList& arguments) const
+    {
+        const Finished done = Run(QStringLiteral("pactl"), arguments, environment_);
+        if (done.status != 0) {
+            return std::nullopt;
+        }
+        return done.output.toStdString();
+    }
+
+    // Starts the sound server, or starts it again after StopSoundServer.
+    void StartSoundServer()
+    {
+        switch (server_) {
+        case Server::PulseAudio: StartPulseAudio(); break;
+        case Server::PipeWire: StartPipeWire(); break;
+        case Server::None:
+            environment_.insert(QStringLiteral("PULSE_SERVER"), "unix:" + Text(dir_.path() / "no-sound-server"));
+            break;
+        }
+    }
+
+    void StopSoundServer()
+    {
+        Stop(pulse_);
+        Stop(pipewirePulse_);
+        Stop(wireplumber_);
+        Stop(pipewire_);
+    }
 
 private:
     // Whether no X server holds display number, by any of the three marks a server leaves: its
@@ -185,49 +257,130 @@ private:
         return false;
     }
 
-    void StartSoundServer()
+    // weston on the X display, its Wayland socket in the runtime folder; no XWayland, so the game
+    // can only show its window as a Wayland client.
+    bool StartCompositor()
     {
-        const auto home = dir_.path() / "home";
-        const auto runtime = dir_.path() / "runtime";
+        weston_.setProcessEnvironment(environment_);
+        weston_.setStandardOutputFile(QProcess::nullDevice());
+        weston_.setStandardErrorFile(Text(dir_.path() / "weston.log"));
+        weston_.start(QStringLiteral("weston"), {"--backend=x11-backend.so", "--use-pixman", "--width=1000",
+                                                 "--height=740", "--socket=tessary-wayland", "--idle-time=0"});
+        const auto socket = dir_.path() / "runtime" / "tessary-wayland";
+        if (!weston_.waitForStarted() ||
+            !PollUntil([&] { return std::filesystem::exists(socket) || weston_.state() != QProcess::Running; }, 10s) ||
+            weston_.state() != QProcess::Running) {
+            problem_ = "weston did not start: " + FileBytes(dir_.path() / "weston.log");
+            return false;
+        }
+        gameEnvironment_.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("tessary-wayland"));
+        gameEnvironment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        return true;
+    }
+
+    bool AwaitPactl(QProcess& server, const std::string& what)
+    {
+        if (!server.waitForStarted() || !PollUntil([&] { return Pactl({"info"}).has_value(); }, 10s)) {
+            problem_ = what + " did not start: " + FileBytes(dir_.path() / "server.log");
+            return false;
+        }
+        return true;
+    }
+
+    void StartPulseAudio()
+    {
         const auto socket = dir_.path() / "pulse";
-        std::filesystem::create_directories(home);
-        std::filesystem::create_directories(runtime);
-        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-        environment_.insert(QStringLiteral("HOME"), Text(home));
-        environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), Text(runtime));
         environment_.insert(QStringLiteral("PULSE_SERVER"), "unix:" + Text(socket));
 
-        // As root, PulseAudio warns but runs a per-user server all the same.
+        // As root, PulseAudio warns but runs a per-user server all the same. Without rewinds: to start
+        // a cue at once the sink rewrites what it has mixed ahead, which a sound card plays but the
+        // sink's monitor has already recorded, so the recording would miss a cue's first milliseconds.
         pulse_.setProcessEnvironment(environment_);
         pulse_.setStandardOutputFile(QProcess::nullDevice());
-        pulse_.setStandardErrorFile(Text(dir_.path() / "pulse.log"));
+        pulse_.setStandardErrorFile(Text(dir_.path() / "server.log"));
         pulse_.start(QStringLiteral("pulseaudio"),
                      {"-n", "--daemonize=no", "--system=no", "--use-pid-file=no", "--exit-idle-time=-1",
                       "--disallow-exit", "--high-priority=no", "--realtime=no", "--no-cpu-limit", "-L",
-                      "module-null-sink sink_name=tessary_null", "-L",
+                      "module-null-sink sink_name=tessary_null norewinds=1", "-L",
                       "module-native-protocol-unix auth-anonymous=1 socket=" + Text(socket)});
-        if (!pulse_.waitForStarted() ||
-            !PollUntil([&] { return Run("pactl", {"info"}, environment_).status == 0; }, 10s)) {
-            problem_ = "PulseAudio did not start: " + FileBytes(dir_.path() / "pulse.log");
+        AwaitPactl(pulse_, "PulseAudio");
+    }
+
+    // PipeWire with its session manager and its pulse server, on a session bus of their own, and a
+    // null sink made the default sink, as on a desktop that runs PipeWire.
+    void StartPipeWire()
+    {
+        const auto runtime = dir_.path() / "runtime";
+        if (dbus_.state() == QProcess::NotRunning) {
+            const QString bus = "unix:path=" + Text(dir_.path() / "bus");
+            environment_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+            dbus_.setProcessEnvironment(environment_);
+            dbus_.setStandardOutputFile(QProcess::nullDevice());
+            dbus_.setStandardErrorFile(QProcess::nullDevice());
+            dbus_.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--address=" + bus});
+            if (!dbus_.waitForStarted() ||
+                !PollUntil([&] { return std::filesystem::exists(dir_.path() / "bus"); }, 10s)) {
+                problem_ = "dbus-daemon did not start";
+                return;
+            }
+        }
+        environment_.insert(QStringLiteral("PULSE_SERVER"), "unix:" + Text(runtime / "pulse" / "native"));
+        const std::pair<QProcess*, const char*> parts[] = {
+            {&pipewire_, "pipewire"}, {&wireplumber_, "wireplumber"}, {&pipewirePulse_, "pipewire-pulse"}};
+        for (const auto& [process, program] : parts) {
+            process->setProcessEnvironment(environment_);
+            process->setStandardOutputFile(QProcess::nullDevice());
+            process->setStandardErrorFile(Text(dir_.path() / "server.log"), QIODevice::Append);
+            process->start(QString::fromLatin1(program), {});
+            if (process == &pipewire_ &&
+                !PollUntil([&] { return std::filesystem::exists(runtime / "pipewire-0"); }, 10s)) {
+                problem_ = "PipeWire did not start: " + FileBytes(dir_.path() / "server.log");
+                return;
+            }
+        }
+        if (!AwaitPactl(pipewirePulse_, "PipeWire's pulse server")) {
+            return;
+        }
+        if (!Pactl({"load-module", "module-null-sink", "sink_name=tessary_null"})) {
+            problem_ = "PipeWire's pulse server loaded no null sink: " + FileBytes(dir_.path() / "server.log");
+        } else if (!PollUntil(
+                       [&] {
+                           const auto sinks = Pactl({"list", "short", "sinks"});
+                           return sinks && sinks->find("tessary_null") != std::string::npos;
+                       },
+                       10s)) {
+            problem_ = "PipeWire's null sink did not appear: " + FileBytes(dir_.path() / "server.log");
+        } else if (!PollUntil([&] { return Pactl({"set-default-sink", "tessary_null"}).has_value(); }, 10s)) {
+            // Refused until the session manager has published the defaults, which it may do after
+            // the pulse server answers.
+            problem_ = "PipeWire's null sink cannot be made the default: " + FileBytes(dir_.path() / "server.log");
         }
     }
 
+    Server server_;
     TempDir dir_;
     QProcessEnvironment environment_;
+    QProcessEnvironment gameEnvironment_;
     QProcess xvfb_;
+    QProcess weston_;
     QProcess pulse_;
+    QProcess dbus_;
+    QProcess pipewire_;
+    QProcess wireplumber_;
+    QProcess pipewirePulse_;
     std::string problem_;
 };
 
-// Everything the null sink plays, as 16-bit mono at kRecordRate, written to a file as it comes so
-// that the recording never waits for the test.
+// Everything the null sink plays, as 16-bit stereo at kRecordRate, written to a file as it comes so
+// that the recording never waits for the test, and read back as its left channel: a mono cue
+// plays alike on both, but PipeWire mixes two channels down to one louder than either.
 class Recorder {
 public:
     explicit Recorder(const Desktop& desktop, const std::filesystem::path& file) : file_(file)
     {
         process_.setProcessEnvironment(desktop.Environment());
         process_.start(QStringLiteral("parec"), {"--device=tessary_null.monitor", "--format=s16le",
-                                                 QStringLiteral("--rate=%1").arg(kRecordRate), "--channels=1",
+                                                 QStringLiteral("--rate=%1").arg(kRecordRate), "--channels=2",
                                                  "--latency-msec=10", "--raw", Text(file)});
     }
     ~Recorder() { Stop(process_); }
@@ -244,7 +397,19 @@ public:
     {
         std::error_code error;
         const auto size = std::filesystem::file_size(file_, error);
-        return error ? 0 : static_cast<std::size_t>(size / 2);
+        return error ? 0 : static_cast<std::size_t>(size / 4);
+    }
+
+    // Whether a sound starts after mark, as soon as it does.
+    bool AwaitSound(std::size_t mark) const
+    {
+        return PollUntil(
+            [&] {
+                const auto samples = Samples();
+                return std::any_of(samples.begin() + static_cast<std::ptrdiff_t>(std::min(mark, samples.size())),
+                                   samples.end(), [](std::int16_t sample) { return std::abs(sample) > kAudible; });
+            },
+            10s);
     }
 
     // The first sound that starts after mark, from its first audible sample on, long enough to
@@ -280,9 +445,9 @@ private:
     std::vector<std::int16_t> Samples() const
     {
         const std::string bytes = FileBytes(file_);
-        std::vector<std::int16_t> samples(bytes.size() / 2);
+        std::vector<std::int16_t> samples(bytes.size() / 4);
         for (std::size_t i = 0; i < samples.size(); ++i) {
-            samples[i] = static_cast<std::int16_t>(testing::LittleEndian(bytes, 2 * i, 2));
+            samples[i] = static_cast<std::int16_t>(testing::LittleEndian(bytes, 4 * i, 2));
         }
         return samples;
     }
@@ -400,7 +565,9 @@ public:
     RunningGame(const Desktop& desktop, std::filesystem::path folder)
         : environment_(desktop.Environment()), folder_(std::move(folder))
     {
-        process_.setProcessEnvironment(environment_);
+        const QProcessEnvironment game = desktop.GameEnvironment();
+        wayland_ = game.contains(QStringLiteral("WAYLAND_DISPLAY"));
+        process_.setProcessEnvironment(game);
         process_.setStandardOutputFile(QProcess::nullDevice());
         process_.setStandardErrorFile(Text(folder_ / "stderr.txt"));
         process_.start(Text(folder_ / "tessary"), {});
@@ -437,6 +604,9 @@ public:
     // Waits for the game's own window, the one of the layout's size, and notes where it lies.
     bool WaitForWindow()
     {
+        if (wayland_) {
+            return WaitForWaylandWindow();
+        }
         return PollUntil(
             [&] {
                 for (const auto& [id, geometry] : Windows()) {
@@ -449,6 +619,51 @@ public:
             },
             20s);
     }
+
+    // On Wayland the X display shows weston's screen, and the game's window is where the screen
+    // shows the form's colour, at the layout's size.
+    bool WaitForWaylandWindow()
+    {
+        return PollUntil(
+            [&] {
+                const QImage screen = WholeScreen();
+                const QColor form = ToColor(layout::kFormBackground);
+                // Rows of the form, not the few pixels of that colour in the icon on its title bar.
+                QRect found;
+                for (int y = 0; y < screen.height(); ++y) {
+                    QRect row;
+                    int count = 0;
+                    for (int x = 0; x < screen.width(); ++x) {
+                        if (screen.pixelColor(x, y) == form) {
+                            row |= QRect(x, y, 1, 1);
+                            ++count;
+                        }
+                    }
+                    if (count >= 100) {
+                        found |= row;
+                    }
+                }
+                window_ = found;
+                return found.size() == ClientSize();
+            },
+            20s);
+    }
+
+    // Where the game's window was last looked for, for a failure message.
+    std::string Where() const
+    {
+        return "window at " + std::to_string(window_.x()) + "," + std::to_string(window_.y()) + " of " +
+               std::to_string(window_.width()) + " x " + std::to_string(window_.height());
+    }
+
+    void Kill()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+    // Whether the game is still running: QProcess learns of its end only when asked to wait.
+    bool Running() { return process_.state() != QProcess::NotRunning && !process_.waitForFinished(100); }
 
     // A window with the game's caption that is not the game's window: the failure box.
     std::optional<QString> WaitForFailureBox() const
@@ -478,15 +693,25 @@ public:
     // What the screen shows in the game's window, taken from the whole screen.
     QImage Screen() const
     {
-        const QImage screen = QImage::fromData(Run("import", {"-window", "root", "png:-"}, environment_).output, "PNG");
-        return screen.copy(window_);
+        if (wayland_) {
+            // weston draws the pointer into its screen: out of the window with it, and a frame's wait.
+            Run("xdotool", {"mousemove", "1", "1"}, environment_);
+            std::this_thread::sleep_for(100ms);
+        }
+        return WholeScreen().copy(window_);
+    }
+
+    QImage WholeScreen() const
+    {
+        return QImage::fromData(Run("import", {"-window", "root", "png:-"}, environment_).output, "PNG");
     }
 
     void Click(QPoint inWindow) const
     {
         const QPoint at = window_.topLeft() + inWindow;
-        Run("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"},
-            environment_);
+        // Without --sync, which waits for the pointer to move and so never returns when it is there
+        // already; the server takes the move and the click in their order all the same.
+        Run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}, environment_);
     }
 
     void PressReturnIn(const QString& window) const
@@ -522,6 +747,7 @@ private:
     std::filesystem::path folder_;
     QProcess process_;
     QRect window_;
+    bool wayland_ = false;
 };
 
 using layout::PixelRect;
@@ -558,9 +784,9 @@ QPoint Centre(layout::Rect twips) { return PixelRect(twips).center(); }
 
 class EndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override
+    void Start(Server server, Display display = Display::X11)
     {
-        desktop_ = std::make_unique<Desktop>();
+        desktop_ = std::make_unique<Desktop>(server, display);
         ASSERT_EQ(desktop_->Problem(), "");
     }
 
@@ -587,55 +813,95 @@ protected:
         return folder;
     }
 
+    // The screen shows the layout's colours, then a right pick chimes, a wrong one explodes and a
+    // reset sounds the horn, each heard in full, and the screen follows.
+    void PlayAFewPicksAndAReset(const RunningGame& game, const Recorder& recorder)
+    {
+        QImage screen = game.Screen();
+        EXPECT_EQ(screen.pixelColor(3, 3), ToColor(layout::kFormBackground));
+        EXPECT_EQ(screen.pixelColor(PixelRect(layout::kText1).center()), ToColor(layout::kText1Background));
+        const QRect reset = PixelRect(layout::kCommand2);
+        EXPECT_EQ(screen.pixelColor(reset.left() + 4, reset.center().y()), ToColor(layout::kCommand2Background));
+        for (Index i = 1; i <= ItemCount; ++i) {
+            const QRect item = PixelRect(layout::Command1(i));
+            EXPECT_EQ(screen.pixelColor(item.left() + 4, item.center().y()), ToColor(layout::kCommand1Background))
+                << "button " << i;
+        }
+        EXPECT_EQ(Ink(screen, PixelRect(layout::kText1), layout::kText1Background), 0);
+        const auto inked = InkedButtons(screen);
+        ASSERT_EQ(inked.size(), 1u) << "exactly one button shows the first name";
+        const Index first = inked.front();
+
+        auto mark = recorder.Mark();
+        game.Click(Centre(layout::Command1(first)));
+        ExpectHeardInFull(recorder, mark, CueWave(SoundCue::Chime), "a correct pick chimes");
+        screen = game.Screen();
+        EXPECT_TRUE(InkedButtons(screen).empty()) << "the picked button is emptied";
+        EXPECT_GT(Ink(screen, PixelRect(layout::kText1), layout::kText1Background), 10) << "the record shows the name";
+
+        mark = recorder.Mark();
+        game.Click(Centre(layout::Command1(first == 1 ? 2 : 1)));
+        ExpectHeardInFull(recorder, mark, CueWave(SoundCue::Explode), "a wrong pick explodes");
+
+        mark = recorder.Mark();
+        game.Click(PixelRect(layout::kCommand2).center());
+        ExpectHeardInFull(recorder, mark, CueWave(SoundCue::Horn), "a reset sounds the horn");
+        screen = game.Screen();
+        EXPECT_EQ(Ink(screen, PixelRect(layout::kText1), layout::kText1Background), 0) << "the record is emptied";
+        EXPECT_EQ(InkedButtons(screen).size(), 1u) << "a fresh board shows the first name again";
+    }
+
+    // Clicks a button that is not the first name's: a wrong pick, whose explosion is heard in full.
+    void ExpectAWrongPickHeard(const RunningGame& game, const Recorder& recorder, const std::string& what)
+    {
+        // A window just mapped may not be painted yet.
+        std::vector<Index> inked;
+        PollUntil([&] { return (inked = InkedButtons(game.Screen())).size() == 1; }, 10s);
+        ASSERT_EQ(inked.size(), 1u);
+        const auto mark = recorder.Mark();
+        game.Click(Centre(layout::Command1(inked.front() == 1 ? 2 : 1)));
+        ExpectHeardInFull(recorder, mark, CueWave(SoundCue::Explode), what);
+    }
+
+    // The game's cues in the server's sample cache.
+    std::vector<std::string> CachedCues() const
+    {
+        std::vector<std::string> names;
+        std::istringstream in(desktop_->Pactl({"list", "short", "samples"}).value_or(""));
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream fields(line);
+            std::string index;
+            std::string name;
+            fields >> index >> name;
+            if (name.rfind("tessary.", 0) == 0) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+
     TempDir dir_;
     std::unique_ptr<Desktop> desktop_;
 };
 
-TEST_F(EndToEnd, ScreenShowsTheLayoutsColoursAndEveryClickSoundsItsCueInFull)
+// The same cases on each sound server.
+class EndToEndSound : public EndToEnd, public ::testing::WithParamInterface<Server> {
+protected:
+    void SetUp() override { Start(GetParam()); }
+};
+
+TEST_P(EndToEndSound, ScreenShowsTheLayoutsColoursAndEveryClickSoundsItsCueInFull)
 {
     const auto folder = Install();
     Recorder recorder(*desktop_, dir_.path() / "sound.raw");
     ASSERT_TRUE(recorder.Started());
     RunningGame game(*desktop_, folder);
     ASSERT_TRUE(game.WaitForWindow()) << desktop_->State() << '\n' << game.Errors();
-
-    QImage screen = game.Screen();
-    EXPECT_EQ(screen.pixelColor(3, 3), ToColor(layout::kFormBackground));
-    EXPECT_EQ(screen.pixelColor(PixelRect(layout::kText1).center()), ToColor(layout::kText1Background));
-    const QRect reset = PixelRect(layout::kCommand2);
-    EXPECT_EQ(screen.pixelColor(reset.left() + 4, reset.center().y()), ToColor(layout::kCommand2Background));
-    for (Index i = 1; i <= ItemCount; ++i) {
-        const QRect item = PixelRect(layout::Command1(i));
-        EXPECT_EQ(screen.pixelColor(item.left() + 4, item.center().y()), ToColor(layout::kCommand1Background))
-            << "button " << i;
-    }
-    EXPECT_EQ(Ink(screen, PixelRect(layout::kText1), layout::kText1Background), 0);
-    const auto inked = InkedButtons(screen);
-    ASSERT_EQ(inked.size(), 1u) << "exactly one button shows the first name";
-    const Index first = inked.front();
-
-    auto mark = recorder.Mark();
-    game.Click(Centre(layout::Command1(first)));
-    ExpectHeardInFull(recorder, mark, CueWave(SoundCue::Chime), "a correct pick chimes");
-    screen = game.Screen();
-    EXPECT_TRUE(InkedButtons(screen).empty()) << "the picked button is emptied";
-    EXPECT_GT(Ink(screen, PixelRect(layout::kText1), layout::kText1Background), 10) << "the record shows the name";
-
-    mark = recorder.Mark();
-    game.Click(Centre(layout::Command1(first == 1 ? 2 : 1)));
-    ExpectHeardInFull(recorder, mark, CueWave(SoundCue::Explode), "a wrong pick explodes");
-
-    mark = recorder.Mark();
-    game.Click(PixelRect(layout::kCommand2).center());
-    ExpectHeardInFull(recorder, mark, CueWave(SoundCue::Horn), "a reset sounds the horn");
-    screen = game.Screen();
-    EXPECT_EQ(Ink(screen, PixelRect(layout::kText1), layout::kText1Background), 0) << "the record is emptied";
-    EXPECT_EQ(InkedButtons(screen).size(), 1u) << "a fresh board shows the first name again";
-
+    PlayAFewPicksAndAReset(game, recorder);
     EXPECT_TRUE(game.OwnErrorLines().empty()) << game.Errors();
 }
 
-TEST_F(EndToEnd, MissingWaveFilePlaysTheDefaultToneAndWarnsOnceNamingIt)
+TEST_P(EndToEndSound, MissingWaveFilePlaysTheDefaultToneAndWarnsOnceNamingIt)
 {
     const auto folder = Install();
     std::filesystem::remove(folder / "HORN1.WAV");
@@ -646,8 +912,8 @@ TEST_F(EndToEnd, MissingWaveFilePlaysTheDefaultToneAndWarnsOnceNamingIt)
 
     const auto mark = recorder.Mark();
     game.Click(PixelRect(layout::kCommand2).center());
-    const std::vector<std::uint8_t> tone = DefaultToneWave();
-    const Wave toneWave = ReadWave(std::string(tone.begin(), tone.end()));
+    const CueSamples tone = DefaultTone();
+    const Wave toneWave{1, std::uint32_t(tone.rate), 16, tone.samples};
     ExpectHeardInFull(recorder, mark, toneWave, "the default tone");
     const auto heard = HeardAfter(recorder, mark, toneWave.Seconds());
     ASSERT_TRUE(heard);
@@ -658,8 +924,169 @@ TEST_F(EndToEnd, MissingWaveFilePlaysTheDefaultToneAndWarnsOnceNamingIt)
     EXPECT_EQ(lines[0].rfind("tessary: warning: " + (folder / "HORN1.WAV").string() + " ", 0), 0u) << lines[0];
 }
 
+// Sets variables of this process from the desktop's environment for as long as it lives.
+class ProcessEnvironment {
+public:
+    ProcessEnvironment(const QProcessEnvironment& from, std::initializer_list<const char*> names)
+    {
+        for (const char* name : names) {
+            const char* old = std::getenv(name);
+            old_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            setenv(name, from.value(QString::fromLatin1(name)).toStdString().c_str(), 1);
+        }
+    }
+    ~ProcessEnvironment()
+    {
+        for (const auto& [name, value] : old_) {
+            if (value) {
+                setenv(name, value->c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+    }
+    ProcessEnvironment(const ProcessEnvironment&) = delete;
+    ProcessEnvironment& operator=(const ProcessEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> old_;
+};
+
+// After the explosion that started at mark, the horn is heard in full and nothing else with it:
+// the explosion ended as the horn began.
+void ExpectCutByTheHorn(const Recorder& recorder, std::size_t mark)
+{
+    const Wave horn = CueWave(SoundCue::Horn);
+    const auto recorded = recorder.SoundAfter(mark, CueWave(SoundCue::Explode).Seconds());
+    ASSERT_TRUE(recorded) << "nothing was heard";
+    const Heard alone = Listen(horn.samples, horn.rate);
+    // The recording's last stretch, as long as the horn, is the horn alone.
+    const auto audible = [](std::int16_t sample) { return std::abs(sample) > kAudible; };
+    const auto last = std::find_if(recorded->rbegin(), recorded->rend(), audible).base();
+    // A resampling server may shift the horn's first audible sample by a few.
+    const auto length = std::min(last - recorded->begin(), static_cast<std::ptrdiff_t>(alone.seconds * kRecordRate));
+    ASSERT_GT(length, static_cast<std::ptrdiff_t>((alone.seconds - 0.01) * kRecordRate));
+    const Heard tail = Listen(std::vector<std::int16_t>(last - length, last), kRecordRate);
+    EXPECT_LT(Difference(tail.loudness, alone.loudness), 0.1) << "the horn is not heard alone";
+}
+
+TEST_P(EndToEndSound, ANewCueEndsTheOneStillSoundingEvenBeforeTheServerHasAnswered)
+{
+    Recorder recorder(*desktop_, dir_.path() / "sound.raw");
+    ASSERT_TRUE(recorder.Started());
+    const ProcessEnvironment server(desktop_->Environment(), {"PULSE_SERVER", "HOME", "XDG_RUNTIME_DIR"});
+    std::ostringstream warnings;
+    PulseCuePlayer player(TESSARY_GAME_DIR, warnings);
+    ASSERT_TRUE(PollUntil([&] { return player.State() == PulseCuePlayer::Connection::Ready; }, 10s)) << warnings.str();
+
+    // The horn once the explosion is heard.
+    auto mark = recorder.Mark();
+    player.PlayCue(SoundCue::Explode);
+    ASSERT_TRUE(recorder.AwaitSound(mark)) << "the explosion was not heard";
+    player.PlayCue(SoundCue::Horn);
+    // The horn's sink input is left alone, and it shows the game as the sound settings do. Its
+    // media.name is the one the game gives it on PulseAudio, the sample's name on PipeWire.
+    std::string inputs;
+    const auto hornAlone = [&] {
+        const std::string now = desktop_->Pactl({"list", "sink-inputs"}).value_or("");
+        if (std::count(now.begin(), now.end(), '#') != 1 || (now.find("\"HORN1.WAV\"") == std::string::npos &&
+                                                             now.find(player.SampleName(SoundCue::Horn)) == std::string::npos)) {
+            return false;
+        }
+        inputs = now;
+        return true;
+    };
+    EXPECT_TRUE(PollUntil(hornAlone, 5s)) << inputs;
+    for (const char* property : {"application.name = \"Tessary\"", "media.role = \"game\"",
+                                 "application.icon_name = \"io.github.tessary.Tessary\""}) {
+        EXPECT_NE(inputs.find(property), std::string::npos) << property << " in\n" << inputs;
+    }
+    ExpectCutByTheHorn(recorder, mark);
+
+    // The horn asked for before the server has answered for the explosion.
+    std::this_thread::sleep_for(300ms);
+    mark = recorder.Mark();
+    player.PlayCue(SoundCue::Explode);
+    player.PlayCue(SoundCue::Horn);
+    EXPECT_TRUE(PollUntil(hornAlone, 5s)) << inputs;
+    ExpectCutByTheHorn(recorder, mark);
+    EXPECT_EQ(warnings.str(), "");
+}
+
+TEST_P(EndToEndSound, ServerRestartedMidGameIsFoundAgainWithOneCopyOfEachCue)
+{
+    const auto folder = Install();
+    auto recorder = std::make_unique<Recorder>(*desktop_, dir_.path() / "sound.raw");
+    ASSERT_TRUE(recorder->Started());
+    auto game = std::make_unique<RunningGame>(*desktop_, folder);
+    ASSERT_TRUE(game->WaitForWindow()) << desktop_->State() << '\n' << game->Errors();
+    ExpectAWrongPickHeard(*game, *recorder, "before the server is restarted");
+
+    recorder.reset();
+    desktop_->StopSoundServer();
+    const auto inked = InkedButtons(game->Screen());
+    ASSERT_EQ(inked.size(), 1u);
+    const QPoint wrong = Centre(layout::Command1(inked.front() == 1 ? 2 : 1));
+    game->Click(wrong);
+    game->Click(wrong);
+    desktop_->StartSoundServer();
+    ASSERT_EQ(desktop_->Problem(), "");
+    ASSERT_TRUE(game->Running()) << game->Errors();
+    recorder = std::make_unique<Recorder>(*desktop_, dir_.path() / "sound-again.raw");
+    ASSERT_TRUE(recorder->Started());
+    ExpectAWrongPickHeard(*game, *recorder, "the first cue after the server is back");
+    EXPECT_EQ(CachedCues().size(), 3u) << desktop_->Pactl({"list", "short", "samples"}).value_or("no answer") << '\n'
+                                       << game->Errors();
+
+    // Killed, and started again twice: the cache holds each cue once all the same.
+    game->Kill();
+    for (int start = 0; start < 2; ++start) {
+        game = std::make_unique<RunningGame>(*desktop_, folder);
+        ASSERT_TRUE(game->WaitForWindow()) << game->Errors();
+        ExpectAWrongPickHeard(*game, *recorder, "in a game started again");
+    }
+    const auto names = CachedCues();
+    EXPECT_EQ(names.size(), 3u);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 3u);
+    EXPECT_TRUE(game->OwnErrorLines().empty()) << game->Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, EndToEndSound, ::testing::Values(Server::PulseAudio, Server::PipeWire),
+                         [](const ::testing::TestParamInfo<Server>& param) { return Name(param.param); });
+
+TEST_F(EndToEnd, WithNoSoundServerTheGamePlaysSilentlyAndSaysSoInOneLine)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Server::None));
+    const auto folder = Install();
+    RunningGame game(*desktop_, folder);
+    ASSERT_TRUE(game.WaitForWindow()) << desktop_->State() << '\n' << game.Errors();
+    game.Click(Centre(layout::Command1(1)));
+    game.Click(Centre(layout::Command1(2)));
+    game.Click(PixelRect(layout::kCommand2).center());
+    ASSERT_TRUE(PollUntil([&] { return !game.Errors().empty(); }, 10s));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(game.Running());
+    EXPECT_EQ(InkedButtons(game.Screen()).size(), 1u) << "the reset dealt a fresh board";
+    const std::string errors = game.Errors();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(errors.rfind("tessary: warning: no sound server ", 0), 0u) << errors;
+}
+
+TEST_F(EndToEnd, NativeOnWaylandTheWindowShowsTheLayoutAndPlays)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Server::PulseAudio, Display::Wayland));
+    const auto folder = Install();
+    Recorder recorder(*desktop_, dir_.path() / "sound.raw");
+    ASSERT_TRUE(recorder.Started());
+    RunningGame game(*desktop_, folder);
+    ASSERT_TRUE(game.WaitForWindow()) << game.Where() << '\n' << game.Errors();
+    PlayAFewPicksAndAReset(game, recorder);
+    EXPECT_TRUE(game.OwnErrorLines().empty()) << game.Errors();
+}
+
 TEST_F(EndToEnd, MissingItemFileShowsOnlyTheFailureBoxThenEndsWithStatusOne)
 {
+    ASSERT_NO_FATAL_FAILURE(Start(Server::PulseAudio));
     const auto folder = Install(false);
     RunningGame game(*desktop_, folder);
     const auto box = game.WaitForFailureBox();
@@ -675,6 +1102,7 @@ TEST_F(EndToEnd, MissingItemFileShowsOnlyTheFailureBoxThenEndsWithStatusOne)
 
 TEST_F(EndToEnd, FailedResetShowsTheFailureBoxThenEndsWithStatusOne)
 {
+    ASSERT_NO_FATAL_FAILURE(Start(Server::PulseAudio));
     const auto folder = Install();
     RunningGame game(*desktop_, folder);
     ASSERT_TRUE(game.WaitForWindow()) << desktop_->State() << '\n' << game.Errors();

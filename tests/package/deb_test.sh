@@ -32,11 +32,12 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Version) == 1.00 ]] || fail "version $(field Version)"
 [[ $(field Section) == games ]] || fail "section $(field Section)"
 depends=$(field Depends)
-for needed in fonts-liberation libc6 libqt6widgets6 libqt6gui6 libsdl2-2.0-0; do
+for needed in fonts-liberation libc6 libqt6widgets6 libqt6gui6 libpulse0 libsndfile1; do
     grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
-# The cues need SDL2 alone: no mixer library, and none of the music decoders it would bring.
-[[ $depends != *mixer* ]] || fail "Depends names a mixer library: $depends"
+# The cues are played by the sound server itself: no audio library of a toolkit or a mixer.
+[[ $depends != *sdl* && $depends != *mixer* ]] || fail "Depends names SDL or a mixer library: $depends"
+[[ $(field Recommends) == *qt6-wayland* ]] || fail "Recommends lacks qt6-wayland: $(field Recommends)"
 
 (( $(id -u) == 0 )) || skip "installing a package needs root"
 if dpkg-query -W -f='${Status}' tessary 2>/dev/null | grep -q installed; then

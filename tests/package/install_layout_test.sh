@@ -37,6 +37,12 @@ cmp -s "$stage$app/data.txt" "$build/bin/data.txt" || fail "the installed data.t
 for wave in CHIMES.WAV EXPLODE.WAV HORN1.WAV; do
     [[ $(head -c 4 "$stage$app/$wave") == RIFF ]] || fail "$wave is not a wave file"
 done
+# The cues are played by the sound server itself, through its client library: SDL is no part of it.
+for binary in tessary tessary-sound.so; do
+    libraries=$(ldd "$stage$app/$binary") || fail "ldd $binary"
+    [[ $libraries != *libSDL* ]] || fail "$binary loads SDL: $libraries"
+done
+[[ $(ldd "$stage$app/tessary-sound.so") == *libpulse.so* ]] || fail "the sound module does not link libpulse"
 [[ -L "$stage$launcher" && $(readlink "$stage$launcher") == "$app/tessary" ]] \
     || fail "$launcher does not link to $app/tessary"
 grep -qx "Exec=$launcher %f" "$stage$share/applications/$id.desktop" || fail "the menu entry does not start $launcher"

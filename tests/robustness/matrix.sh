@@ -85,11 +85,11 @@ done
 
 # The toolkit's own files go to the case's folder, not the user's; the program reads none of this.
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
-# No session bus: without one the desktop's bus library would start a bus of its own and leave its
-# address file in the home folder, which is none of the program's doing.
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-session-bus
-# A sound device that plays into nothing, so that the wave files are opened and decoded.
-export SDL_AUDIODRIVER=dummy
+# No session bus, which Qt would otherwise start through dbus-launch, writing to the home folder
+# at a moment of its own.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
+# No sound server: the wave files are read all the same, and the cues are silent.
+export PULSE_SERVER="unix:$work/no-sound-server"
 unset WAYLAND_DISPLAY
 
 start_xvfb "$work" -screen 0 1280x1024x24 || fail "no X display"
@@ -474,7 +474,7 @@ waves_missing | waves_empty | waves_truncated | waves_garbage)
     expect_play
     ;;
 no_audio_device)
-    export SDL_AUDIODRIVER=none-at-all
+    export PULSE_SERVER="unix:$work"  # a folder where a sound server's socket should be
     names 1 66 >"$item_file"
     expect_play
     ;;

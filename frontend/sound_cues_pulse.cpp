@@ -1,0 +1,350 @@
+#include "sound_cues_pulse.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+#include <cstdio>
+#include <variant>
+#include <vector>
+
+#include "sound_cues.h"
+
+namespace tessary {
+namespace {
+
+// The name the desktop shows the game by, and its icon: the one the menu entry installs.
+constexpr const char* kApplicationName = "Tessary";
+constexpr const char* kApplicationId = "io.github.tessary.Tessary";
+constexpr const char* kRole = "game";
+
+// The name of a cue in the server's sample cache, which sinks and sources share. It holds the
+// cue's file and a hash of its sound, so every game that plays the same sound replaces the same
+// entry rather than adding one, however often it is started, and a changed file gets an entry of
+// its own rather than the sound of another game's.
+std::string CacheName(SoundCue cue, const CueSamples& samples)
+{
+    std::uint64_t hash = 14695981039346656037u;  // 64-bit FNV-1a
+    const auto add = [&hash](std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            hash = (hash ^ ((value >> (8 * i)) & 0xff)) * 1099511628211u;
+        }
+    };
+    add(static_cast<std::uint64_t>(samples.rate), 4);
+    add(static_cast<std::uint64_t>(samples.channels), 4);
+    for (const std::int16_t sample : samples.samples) {
+        add(static_cast<std::uint16_t>(sample), 2);
+    }
+    std::string name = "tessary.";
+    for (const char* c = CueFileName(cue); *c != '\0' && *c != '.'; ++c) {
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return name + '.' + hex;
+}
+
+pa_proplist* Properties(const char* mediaName)
+{
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, kApplicationName);
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, kApplicationId);
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, kApplicationId);
+    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, kRole);
+    if (mediaName != nullptr) {
+        pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, mediaName);
+    }
+    return properties;
+}
+
+constexpr SoundCue kCues[] = {SoundCue::Chime, SoundCue::Explode, SoundCue::Horn};
+
+// Silence after each cue in the cache. PipeWire's pulse server ends a sample a few milliseconds
+// before its last frame (about 190 of 52 920 here); what it leaves out is then this silence, not
+// the end of the cue.
+std::size_t SilenceBytes(const CueSamples& samples)
+{
+    return static_cast<std::size_t>(samples.rate / 20 * samples.channels) * sizeof(std::int16_t);
+}
+
+}  // namespace
+
+PulseCuePlayer::PulseCuePlayer(const std::filesystem::path& folder, std::ostream& warnings)
+    : warnings_(warnings), sounding_(PA_INVALID_INDEX)
+{
+    for (const SoundCue cue : kCues) {
+        Cue& slot = cues_[Number(cue)];
+        const auto file = folder / CueFileName(cue);
+        auto read = ReadCueSamples(file);
+        if (auto* problem = std::get_if<std::string>(&read)) {
+            warnings_ << "tessary: warning: " << PathText(file) << ' ' << *problem
+                      << "; a default tone plays instead" << std::endl;
+            slot.samples = DefaultTone();
+            slot.defaultTone = true;
+        } else {
+            slot.samples = std::move(std::get<CueSamples>(read));
+        }
+        slot.name = CacheName(cue, slot.samples);
+    }
+
+    loop_ = pa_threaded_mainloop_new();
+    if (loop_ == nullptr || pa_threaded_mainloop_start(loop_) < 0) {
+        Warn("tessary: warning: the sound server's client cannot start its thread, so the game is silent");
+        if (loop_ != nullptr) {
+            pa_threaded_mainloop_free(loop_);
+            loop_ = nullptr;
+        }
+        return;
+    }
+    pa_threaded_mainloop_lock(loop_);
+    Connect();
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+PulseCuePlayer::~PulseCuePlayer()
+{
+    if (loop_ == nullptr) {
+        return;
+    }
+    // With the thread stopped no callback runs any more; the cue still sounding plays to its end.
+    pa_threaded_mainloop_stop(loop_);
+    if (context_ != nullptr) {
+        pa_context* context = context_;
+        Drop(context);
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+    }
+    pa_threaded_mainloop_free(loop_);
+}
+
+void PulseCuePlayer::PlayCue(SoundCue cue)
+{
+    if (loop_ == nullptr) {
+        return;
+    }
+    pa_threaded_mainloop_lock(loop_);
+    if (ready_) {
+        Play(cue);
+    } else {
+        waiting_ = cue;
+        if (context_ == nullptr && !connectAsked_) {
+            // The server went away: connect again from the loop's thread, which may take a while
+            // to find out that it is still away.
+            connectAsked_ = true;
+            pa_mainloop_api_once(
+                pa_threaded_mainloop_get_api(loop_),
+                [](pa_mainloop_api*, void* self) {
+                    auto& player = *static_cast<PulseCuePlayer*>(self);
+                    player.connectAsked_ = false;
+                    if (player.context_ == nullptr) {
+                        player.Connect();
+                    }
+                },
+                this);
+        }
+    }
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+PulseCuePlayer::Connection PulseCuePlayer::State() const
+{
+    if (loop_ == nullptr) {
+        return Connection::Lost;
+    }
+    pa_threaded_mainloop_lock(loop_);
+    const Connection state = ready_ ? Connection::Ready : context_ ? Connection::Connecting : Connection::Lost;
+    pa_threaded_mainloop_unlock(loop_);
+    return state;
+}
+
+void PulseCuePlayer::Connect()
+{
+    assert(context_ == nullptr);
+    pa_proplist* properties = Properties(nullptr);
+    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), kApplicationName, properties);
+    pa_proplist_free(properties);
+    if (context_ == nullptr) {
+        Warn("tessary: warning: the sound server's client cannot be set up, so the game is silent");
+        return;
+    }
+    pa_context_set_state_callback(context_, OnContextState, this);
+    // A game never starts a sound server of its own. A server that is not there at all may fail
+    // the connection at once, through the state callback, before this returns.
+    pa_context* context = context_;
+    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 && context_ == context) {
+        Lose(context);
+    }
+}
+
+void PulseCuePlayer::OnContextState(pa_context* context, void* self)
+{
+    auto& player = *static_cast<PulseCuePlayer*>(self);
+    if (context != player.context_) {
+        return;
+    }
+    switch (pa_context_get_state(context)) {
+    case PA_CONTEXT_READY:
+        player.Upload();
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED: player.Lose(context); break;
+    default:
+        break;
+    }
+}
+
+void PulseCuePlayer::Lose(pa_context* context)
+{
+    // Only the first connection's failure is worth a word: later ones are a server that went away
+    // in the game, which the game survives, or attempts to find it back.
+    if (firstConnection_ && !ready_) {
+        Warn(std::string("tessary: warning: no sound server to play the cues (") +
+             pa_strerror(pa_context_errno(context)) + "), so the game is silent");
+    }
+    Drop(context);
+    pa_context_unref(context);
+}
+
+void PulseCuePlayer::Drop(pa_context* context)
+{
+    assert(context == context_);
+    pa_context_set_state_callback(context, nullptr, nullptr);
+    for (pa_stream*& upload : uploads_) {
+        if (upload != nullptr) {
+            pa_stream_set_state_callback(upload, nullptr, nullptr);
+            pa_stream_unref(upload);
+            upload = nullptr;
+        }
+    }
+    context_ = nullptr;
+    firstConnection_ = false;
+    ready_ = false;
+    unanswered_ = 0;
+    sounding_ = PA_INVALID_INDEX;
+    waiting_.reset();
+}
+
+void PulseCuePlayer::Upload()
+{
+    for (const SoundCue cue : kCues) {
+        const Cue& slot = cues_[Number(cue)];
+        const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(slot.samples.rate),
+                                  static_cast<std::uint8_t>(slot.samples.channels)};
+        pa_stream*& upload = uploads_[Number(cue)];
+        assert(upload == nullptr);
+        pa_proplist* properties = Properties(CueFileName(cue));
+        upload = pa_stream_new_with_proplist(context_, slot.name.c_str(), &spec, nullptr, properties);
+        pa_proplist_free(properties);
+        if (upload == nullptr) {
+            Uploaded(cue, false);
+            continue;
+        }
+        pa_stream_set_state_callback(upload, OnUploadState, this);
+        if (pa_stream_connect_upload(upload, slot.samples.Bytes() + SilenceBytes(slot.samples)) < 0) {
+            Uploaded(cue, false);
+        }
+    }
+}
+
+void PulseCuePlayer::OnUploadState(pa_stream* stream, void* self)
+{
+    auto& player = *static_cast<PulseCuePlayer*>(self);
+    for (const SoundCue cue : kCues) {
+        if (player.uploads_[Number(cue)] != stream) {
+            continue;
+        }
+        switch (pa_stream_get_state(stream)) {
+        case PA_STREAM_READY: {
+            const CueSamples& samples = player.cues_[Number(cue)].samples;
+            const std::vector<std::uint8_t> silence(SilenceBytes(samples));
+            if (pa_stream_write(stream, samples.samples.data(), samples.Bytes(), nullptr, 0, PA_SEEK_RELATIVE) < 0 ||
+                pa_stream_write(stream, silence.data(), silence.size(), nullptr, 0, PA_SEEK_RELATIVE) < 0 ||
+                pa_stream_finish_upload(stream) < 0) {
+                player.Uploaded(cue, false);
+            }
+            break;
+        }
+        case PA_STREAM_TERMINATED: player.Uploaded(cue, true); break;
+        case PA_STREAM_FAILED: player.Uploaded(cue, false); break;
+        default: break;
+        }
+    }
+}
+
+void PulseCuePlayer::Uploaded(SoundCue cue, bool done)
+{
+    if (!done && !warnedServer_) {
+        warnedServer_ = true;
+        Warn(std::string("tessary: warning: the sound server refused the cue ") + CueFileName(cue) + " (" +
+             pa_strerror(pa_context_errno(context_)) + ")");
+    }
+    pa_stream*& upload = uploads_[Number(cue)];
+    if (upload != nullptr) {
+        pa_stream_set_state_callback(upload, nullptr, nullptr);
+        pa_stream_unref(upload);
+        upload = nullptr;
+    }
+    if (std::all_of(uploads_.begin(), uploads_.end(), [](pa_stream* s) { return s == nullptr; })) {
+        ready_ = true;
+        if (waiting_) {
+            Play(*waiting_);
+            waiting_.reset();
+        }
+    }
+}
+
+void PulseCuePlayer::Play(SoundCue cue)
+{
+    EndSounding();
+    pa_proplist* properties = Properties(CueFileName(cue));
+    // At the volume the server keeps for the game, which the player sets in the sound settings.
+    pa_operation* request = pa_context_play_sample_with_proplist(
+        context_, cues_[Number(cue)].name.c_str(), nullptr, PA_VOLUME_INVALID, properties, OnStarted, this);
+    pa_proplist_free(properties);
+    // Only a connection that is going away refuses to send it, and its end is handled there.
+    if (request != nullptr) {
+        ++unanswered_;
+        pa_operation_unref(request);
+    }
+}
+
+void PulseCuePlayer::OnStarted(pa_context* context, std::uint32_t input, void* self)
+{
+    auto& player = *static_cast<PulseCuePlayer*>(self);
+    if (context != player.context_) {
+        return;
+    }
+    assert(player.unanswered_ > 0);
+    --player.unanswered_;
+    if (input == PA_INVALID_INDEX) {
+        if (!player.warnedServer_) {
+            player.warnedServer_ = true;
+            player.Warn(std::string("tessary: warning: the sound server cannot play a cue (") +
+                        pa_strerror(pa_context_errno(context)) + ")");
+        }
+        return;
+    }
+    // The server answers in the order it was asked: a cue asked for after this one already ends it.
+    player.sounding_ = input;
+    if (player.unanswered_ > 0) {
+        player.EndSounding();
+    }
+}
+
+void PulseCuePlayer::EndSounding()
+{
+    if (sounding_ == PA_INVALID_INDEX) {
+        return;
+    }
+    // A cue that has ended by itself is no longer there to end, and the server says so; that
+    // answer needs no callback.
+    if (pa_operation* request = pa_context_kill_sink_input(context_, sounding_, nullptr, nullptr)) {
+        pa_operation_unref(request);
+    }
+    sounding_ = PA_INVALID_INDEX;
+}
+
+void PulseCuePlayer::Warn(const std::string& line) { warnings_ << line << std::endl; }
+
+}  // namespace tessary

@@ -1,0 +1,84 @@
+// The sound cues on Linux: each cue is uploaded once into the sound server's sample cache and
+// started there by one request, so nothing on our side has to keep the server fed while it plays.
+// A new cue ends the one still sounding. The server may be PulseAudio or PipeWire's pulse server.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "core/game_types.h"
+#include "core/paths.h"
+#include "frontend/cue_samples.h"
+
+struct pa_context;
+struct pa_stream;
+struct pa_threaded_mainloop;
+
+namespace tessary {
+
+class PulseCuePlayer : public CuePlayer {
+public:
+    // Reads the three wave files from folder, found by their bare names, and connects to the sound
+    // server, uploading the cues once it answers. Never throws and never waits for the server: a
+    // file that cannot be played gets the default tone and one line on warnings naming it; with no
+    // server every cue is silent and one line on warnings says so.
+    explicit PulseCuePlayer(const std::filesystem::path& folder = ExecutableDirectory(),
+                            std::ostream& warnings = std::cerr);
+    ~PulseCuePlayer() override;
+    PulseCuePlayer(const PulseCuePlayer&) = delete;
+    PulseCuePlayer& operator=(const PulseCuePlayer&) = delete;
+
+    // Asks the server to start the cue and returns at once; the cue still sounding is ended. Before
+    // the cues are in the server, the latest cue asked for waits for them. When the server has gone
+    // away, this connects again and uploads the cues anew.
+    void PlayCue(SoundCue cue) override;
+
+    enum class Connection { Connecting, Ready, Lost };
+    // Where the connection stands: Ready once the cues are all in the server's cache.
+    Connection State() const;
+
+    bool PlaysDefaultTone(SoundCue cue) const { return cues_[Number(cue)].defaultTone; }
+    const CueSamples& Samples(SoundCue cue) const { return cues_[Number(cue)].samples; }
+    // The cue's name in the server's sample cache.
+    const std::string& SampleName(SoundCue cue) const { return cues_[Number(cue)].name; }
+
+private:
+    struct Cue {
+        CueSamples samples;
+        bool defaultTone = false;
+        std::string name;
+    };
+
+    static std::size_t Number(SoundCue cue) { return static_cast<std::size_t>(cue); }
+    static void OnContextState(pa_context* context, void* self);
+    static void OnUploadState(pa_stream* stream, void* self);
+    static void OnStarted(pa_context* context, std::uint32_t input, void* self);
+
+    // The following run with the main loop's lock held.
+    void Connect();
+    void Upload();
+    void Uploaded(SoundCue cue, bool done);
+    void Play(SoundCue cue);
+    void EndSounding();
+    void Lose(pa_context* context);
+    void Drop(pa_context* context);
+    void Warn(const std::string& line);
+
+    std::array<Cue, 3> cues_;
+    std::ostream& warnings_;
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;  // null while no connection is being made or held
+    std::array<pa_stream*, 3> uploads_{};  // the cues on their way into the server
+    bool ready_ = false;  // the cues are in the server's cache
+    bool firstConnection_ = true;
+    bool connectAsked_ = false;
+    bool warnedServer_ = false;
+    int unanswered_ = 0;  // play requests sent and not yet answered
+    std::uint32_t sounding_;  // the sink input of the latest cue, or PA_INVALID_INDEX
+    std::optional<SoundCue> waiting_;
+};
+
+}  // namespace tessary
