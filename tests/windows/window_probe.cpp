@@ -4,7 +4,13 @@
 //   child  <id> <class> <enabled> <visible> <left> <top> <right> <bottom> <text>
 //   focus  <id of the control that has the keyboard focus>
 //   close  <left> <top> <right> <bottom>   the close button of the title bar
+//   foreground <class> <process id> <caption>   the window that takes the keys, whichever it is
 // Rectangles are in screen pixels. In texts, \ tab CR LF are written \\ \t \r \n.
+//
+// With --hold it holds the desktop of the test session instead, until it is ended: Wine closes a
+// desktop, and its shell, a second after the last program on it ends, and starts them afresh for
+// the next one; held, the desktop is made once, before the first test, and stays. It writes
+// "ready" once its own hidden window exists, and so the desktop with it.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -106,16 +112,43 @@ BOOL CALLBACK PrintTopLevel(HWND hwnd, LPARAM caption)
 
 }  // namespace
 
+int Hold()
+{
+    HWND window = CreateWindowExW(0, L"STATIC", L"Tessary test session", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    if (window == nullptr) {
+        std::fprintf(stderr, "window_probe: no window on the desktop (Windows error %lu)\n", GetLastError());
+        return 1;
+    }
+    Print("ready");
+    std::fflush(stdout);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
+
 int main()
 {
     _setmode(_fileno(stdout), _O_BINARY);
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (count == 2 && std::wstring(arguments[1]) == L"--hold") {
+        LocalFree(arguments);
+        return Hold();
+    }
     if (count != 2) {
-        std::fputs("usage: window_probe CAPTION\n", stderr);
+        std::fputs("usage: window_probe CAPTION | --hold\n", stderr);
         return 2;
     }
     EnumWindows(PrintTopLevel, reinterpret_cast<LPARAM>(arguments[1]));
+    if (HWND foreground = GetForegroundWindow(); foreground != nullptr) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(foreground, &process);
+        Print("foreground\t" + Escaped(ClassOf(foreground)) + '\t' + std::to_string(process) + '\t' +
+              Escaped(TextOf(foreground)));
+    }
     LocalFree(arguments);
     return 0;
 }
