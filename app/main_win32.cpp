@@ -4,7 +4,9 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,10 @@ std::vector<std::filesystem::path> Arguments()
 {
     int count = 0;
     LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (words == nullptr) {
+        throw std::runtime_error("the command line could not be read (Windows error " + std::to_string(GetLastError()) +
+                                 ")");
+    }
     std::vector<std::filesystem::path> arguments;
     for (int i = 1; i < count; ++i) {
         arguments.emplace_back(words[i]);
@@ -43,7 +49,15 @@ void ShowText(const std::string& text, UINT icon, std::FILE* stream)
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    const tessary::CommandLine command = tessary::ParseCommandLine(Arguments());
+    tessary::CommandLine command;
+    try {
+        command = tessary::ParseCommandLine(Arguments());
+    } catch (const std::exception& failure) {
+        // Before there is a window (the program's own folder not found, say): told as the window
+        // tells its failures.
+        tessary::ReportFailure(tessary::ShowFailureBox, nullptr, failure.what());
+        return 1;
+    }
     switch (command.action) {
     case tessary::CommandLine::Action::ShowHelp:
         ShowText(tessary::UsageText(), MB_ICONINFORMATION, stdout);
@@ -60,7 +74,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 
     tessary::WinmmCuePlayer cues;
     tessary::Form1 form(cues, command.itemFile);
-    // A failed load has been shown to the player already; the window never appears.
+    // A window that could not be made, or a failed load, has been shown to the player already; the
+    // window never appears.
     if (!form.Load()) {
         return 1;
     }
