@@ -11,6 +11,10 @@
 // desktop, and its shell, a second after the last program on it ends, and starts them afresh for
 // the next one; held, the desktop is made once, before the first test, and stays. It writes
 // "ready" once its own hidden window exists, and so the desktop with it.
+//
+// With --unelevated PROGRAM [ARGUMENT...] it runs a program with the limited token of the user, as
+// Windows runs the programs of an administrator who has not confirmed an elevation prompt (Apps
+// and Features starting an uninstaller, say), waits for it and exits with its status.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -129,6 +133,49 @@ int Hold()
     return 0;
 }
 
+int Unelevated(wchar_t** program, int count)
+{
+    // Words with a blank are quoted, but for the folder an uninstaller is given (_?=), which it
+    // reads to the end of its command line as it stands.
+    std::wstring commandLine;
+    for (int i = 0; i < count; ++i) {
+        const std::wstring word = program[i];
+        const bool quoted = word.find(L' ') != std::wstring::npos && !word.starts_with(L"_?=");
+        commandLine += (i > 0 ? L" " : L"") + (quoted ? L"\"" + word + L"\"" : word);
+    }
+    HANDLE own = nullptr;
+    TOKEN_ELEVATION_TYPE type = TokenElevationTypeDefault;
+    TOKEN_LINKED_TOKEN linked{};
+    DWORD size = 0;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY | TOKEN_DUPLICATE | TOKEN_ASSIGN_PRIMARY, &own) ||
+        !GetTokenInformation(own, TokenElevationType, &type, sizeof type, &size)) {
+        std::fprintf(stderr, "window_probe: no token (Windows error %lu)\n", GetLastError());
+        return 1;
+    }
+    // An elevated token is linked to its limited half.
+    HANDLE token = own;
+    if (type == TokenElevationTypeFull) {
+        if (!GetTokenInformation(own, TokenLinkedToken, &linked, sizeof linked, &size)) {
+            std::fprintf(stderr, "window_probe: no limited token (Windows error %lu)\n", GetLastError());
+            return 1;
+        }
+        token = linked.LinkedToken;
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessAsUserW(token, nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &process)) {
+        std::fprintf(stderr, "window_probe: cannot start %ls (Windows error %lu)\n", commandLine.c_str(),
+                     GetLastError());
+        return 1;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    return static_cast<int>(status);
+}
+
 int main()
 {
     _setmode(_fileno(stdout), _O_BINARY);
@@ -138,8 +185,13 @@ int main()
         LocalFree(arguments);
         return Hold();
     }
+    if (count > 2 && std::wstring(arguments[1]) == L"--unelevated") {
+        const int status = Unelevated(arguments + 2, count - 2);
+        LocalFree(arguments);
+        return status;
+    }
     if (count != 2) {
-        std::fputs("usage: window_probe CAPTION | --hold\n", stderr);
+        std::fputs("usage: window_probe CAPTION | --hold | --unelevated PROGRAM [ARGUMENT...]\n", stderr);
         return 2;
     }
     EnumWindows(PrintTopLevel, reinterpret_cast<LPARAM>(arguments[1]));
