@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "core/failure.h"
 #include "frontend/game_window_win32.h"
 #include "frontend/sound_cues_win32.h"
 #include "frontend/window_layout.h"
@@ -52,10 +53,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     tessary::CommandLine command;
     try {
         command = tessary::ParseCommandLine(Arguments());
-    } catch (const std::exception& failure) {
-        // Before there is a window (the program's own folder not found, say): told as the window
-        // tells its failures.
-        tessary::ReportFailure(tessary::ShowFailureBox, nullptr, failure.what());
+    } catch (...) {
+        // Before there is a window (the program's own folder not found, say): worded and told as
+        // the window tells its failures, for the list it would have read.
+        tessary::ReportFailure(tessary::ShowFailureBox, nullptr,
+                               tessary::DescribeFailure(std::current_exception(), "data.txt"));
         return 1;
     }
     switch (command.action) {

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/failure.h"
+#include "core/list_file.h"
 #include "frontend/resource_ids_win32.h"
 #include "frontend/window_layout.h"
 
@@ -245,7 +247,7 @@ struct Form1::Gdi {
 };
 
 Form1::Form1(CuePlayer& cues, std::filesystem::path itemFile, FailureBox failureBox)
-    : failureBox_(std::move(failureBox)), game_(*this, cues, std::move(itemFile))
+    : failureBox_(std::move(failureBox)), game_(*this, cues, std::make_unique<ListFile>(std::move(itemFile)))
 {
     // A window that cannot be made ends the game as any other failure does, before the load.
     Attempt([this] { Create(); });
@@ -340,8 +342,8 @@ bool Form1::Attempt(Operation operation)
     try {
         operation();
         return true;
-    } catch (const std::exception& failure) {
-        Fail(failure);
+    } catch (...) {
+        Fail(DescribeFailure(std::current_exception(), game_.ListName()));
         return false;
     }
 }
@@ -370,7 +372,7 @@ int Form1::Run()
             break;  // WM_QUIT
         }
         if (got == -1) {
-            Fail(SystemFailure("the game's window could not take its next event"));
+            Attempt([] { throw SystemFailure("the game's window could not take its next event"); });
             break;
         }
         // Under the dialog manager a multi-line edit closes its parent on Escape; the record box
@@ -398,10 +400,10 @@ void Form1::Command2Click()
     Attempt([this] { game_.ResetGame(); });
 }
 
-void Form1::Fail(const std::exception& failure)
+void Form1::Fail(const std::string& message)
 {
     exitStatus_ = 1;
-    ReportFailure(failureBox_, hwnd_ != nullptr && IsWindowVisible(hwnd_) ? hwnd_ : nullptr, failure.what());
+    ReportFailure(failureBox_, hwnd_ != nullptr && IsWindowVisible(hwnd_) ? hwnd_ : nullptr, message);
     if (hwnd_ != nullptr) {
         DestroyWindow(hwnd_);
     }

@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include <array>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,6 +17,7 @@
 #include <string_view>
 
 #include "core/game.h"
+#include "core/paths.h"
 
 namespace tessary {
 
@@ -83,7 +83,7 @@ private:
     template <typename Operation>
     bool Attempt(Operation operation);
     // Reports the failure (ReportFailure) and ends the program with status 1.
-    void Fail(const std::exception& failure);
+    void Fail(const std::string& message);
     void DrawButton(const DRAWITEMSTRUCT& item) const;
 
     FailureBox failureBox_;

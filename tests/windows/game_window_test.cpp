@@ -12,7 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/item_list.h"
+#include "core/list_file.h"
+#include "core/paths.h"
 #include "frontend/window_layout.h"
 #include "tests/core/fakes.h"
 
@@ -264,7 +265,8 @@ TEST_F(Form1Test, SampleNamesFitTheirButtonsWithoutArialNarrow)
     InflateRect(&inside, -2, -2);
 
     ItemNames names;
-    LoadItemList(names, DefaultItemFilePath());
+    ListFile sample(DefaultItemFilePath());
+    LoadItemList(names, sample);
     long shownTotal = 0;
     long narrowTotal = 0;
     for (const ItemName& name : names) {
@@ -379,7 +381,7 @@ TEST_F(Form1Test, AFailureOfAnyKindEndsTheGameTheSameWay)
     PostMessageW(form.Command2(), BM_CLICK, 0, 0);
     EXPECT_EQ(form.Run(), 1);
     ASSERT_EQ(failures_.size(), 1u);
-    EXPECT_EQ(failures_[0].message, "std::bad_alloc");
+    EXPECT_EQ(failures_[0].message, "not enough memory to read the item file " + PathText(itemFile_));
 }
 
 TEST_F(Form1Test, AWindowThatCannotBeCreatedIsReportedAndEndsWithStatusOne)
