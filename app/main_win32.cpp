@@ -4,11 +4,14 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "core/failure.h"
 #include "frontend/game_window_win32.h"
 #include "frontend/sound_cues_win32.h"
 #include "frontend/window_layout.h"
@@ -20,6 +23,10 @@ std::vector<std::filesystem::path> Arguments()
 {
     int count = 0;
     LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (words == nullptr) {
+        throw std::runtime_error("the command line could not be read (Windows error " + std::to_string(GetLastError()) +
+                                 ")");
+    }
     std::vector<std::filesystem::path> arguments;
     for (int i = 1; i < count; ++i) {
         arguments.emplace_back(words[i]);
@@ -43,7 +50,16 @@ void ShowText(const std::string& text, UINT icon, std::FILE* stream)
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    const tessary::CommandLine command = tessary::ParseCommandLine(Arguments());
+    tessary::CommandLine command;
+    try {
+        command = tessary::ParseCommandLine(Arguments());
+    } catch (...) {
+        // Before there is a window (the program's own folder not found, say): worded and told as
+        // the window tells its failures, for the list it would have read.
+        tessary::ReportFailure(tessary::ShowFailureBox, nullptr,
+                               tessary::DescribeFailure(std::current_exception(), "data.txt"));
+        return 1;
+    }
     switch (command.action) {
     case tessary::CommandLine::Action::ShowHelp:
         ShowText(tessary::UsageText(), MB_ICONINFORMATION, stdout);
@@ -60,7 +76,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 
     tessary::WinmmCuePlayer cues;
     tessary::Form1 form(cues, command.itemFile);
-    // A failed load has been shown to the player already; the window never appears.
+    // A window that could not be made, or a failed load, has been shown to the player already; the
+    // window never appears.
     if (!form.Load()) {
         return 1;
     }

@@ -2,13 +2,14 @@
 // that follow from it.
 #include "paths.h"
 
+#include "game_types.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #elif defined(__APPLE__)
 #include <mach-o/dyld.h>
 #endif
 
-#include <cassert>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,12 @@ std::filesystem::path ExecutableDirectory()
     std::wstring name(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-        assert(length != 0);
+        if (length == 0) {
+            // Without its own folder the game would read data.txt from wherever it was started.
+            const DWORD error = GetLastError();
+            throw GameError("the program cannot find its own folder, which holds its list data.txt (Windows error " +
+                            std::to_string(error) + ")");
+        }
         if (length < name.size()) {
             name.resize(length);
             break;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
+#include <stdexcept>
 #include <utility>
 
 #include "core/failure.h"
@@ -40,6 +41,14 @@ std::string WideToUtf8(std::wstring_view text)
     return narrow;
 }
 
+void ReportFailure(const FailureBox& box, HWND owner, const std::string& message)
+{
+    // One line, so that whoever ran the program can read the cause even without the box.
+    std::fprintf(stderr, "tessary: %s\n", message.c_str());
+    std::fflush(stderr);
+    box(owner, message);
+}
+
 void ShowFailureBox(HWND owner, const std::string& message)
 {
     MessageBoxW(owner, Utf8ToWide(message).c_str(), Utf8ToWide(layout::kWindowCaption).c_str(),
@@ -47,6 +56,27 @@ void ShowFailureBox(HWND owner, const std::string& message)
 }
 
 namespace {
+
+// A failed call of the system, in the system's own words, for the failure that it ends the game with.
+std::runtime_error SystemFailure(const std::string& what)
+{
+    const DWORD error = GetLastError();
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring words(text != nullptr ? text : L"", length);
+    LocalFree(text);
+    while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' || words.back() == L' ' ||
+                              words.back() == L'.')) {
+        words.pop_back();
+    }
+    if (error == ERROR_SUCCESS) {
+        return std::runtime_error(what);  // refused without a reason, as a hook may
+    }
+    return std::runtime_error(what + " (Windows error " + std::to_string(error) +
+                              (words.empty() ? "" : ": " + WideToUtf8(words)) + ")");
+}
 
 constexpr wchar_t kClassName[] = L"Tessary.Form1";
 // Command1(i) has the id kCommand1Id + i. All ids stay clear of IDOK and IDCANCEL, which the
@@ -149,8 +179,10 @@ HFONT CreateLayoutFont(const layout::Font& font, int dpi)
     return CreateFontIndirectW(&description);
 }
 
+// Registers the window's class once per process.
 void RegisterFormClass(HINSTANCE instance, WNDPROC windowProc)
 {
+    // A registration that fails throws, and the next window tries again.
     static const bool registered = [&] {
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
@@ -165,9 +197,10 @@ void RegisterFormClass(HINSTANCE instance, WNDPROC windowProc)
                                                             GetSystemMetrics(SM_CYSMICON), LR_SHARED));
         windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
         windowClass.lpszClassName = kClassName;
-        const ATOM atom = RegisterClassExW(&windowClass);
-        assert(atom != 0);
-        return atom != 0;
+        if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+            throw SystemFailure("the game's window could not be registered with Windows");
+        }
+        return true;
     }();
     static_cast<void>(registered);
 }
@@ -198,6 +231,12 @@ struct Form1::Gdi {
     Gdi(const Gdi&) = delete;
     Gdi& operator=(const Gdi&) = delete;
 
+    bool Complete() const
+    {
+        return text1Font != nullptr && command1Font != nullptr && command2Font != nullptr && formBrush != nullptr &&
+               text1Brush != nullptr && command1Brush != nullptr && command2Brush != nullptr;
+    }
+
     HFONT text1Font;
     HFONT command1Font;
     HFONT command2Font;
@@ -210,15 +249,27 @@ struct Form1::Gdi {
 Form1::Form1(CuePlayer& cues, std::filesystem::path itemFile, FailureBox failureBox)
     : failureBox_(std::move(failureBox)), game_(*this, cues, std::make_unique<ListFile>(std::move(itemFile)))
 {
+    // A window that cannot be made ends the game as any other failure does, before the load.
+    Attempt([this] { Create(); });
+}
+
+void Form1::Create()
+{
     HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterFormClass(instance, WindowProc);
     const std::wstring caption = Utf8ToWide(layout::kWindowCaption);
-    hwnd_ = CreateWindowExW(kFormExStyle, kClassName, caption.c_str(), kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    if (CreateWindowExW(kFormExStyle, kClassName, caption.c_str(), kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this) == nullptr) {
+        throw SystemFailure("the game's window could not be created");
+    }
+    // WM_NCCREATE has set hwnd_.
     assert(hwnd_ != nullptr);
 
     dpi_ = WindowDpi(hwnd_);
     gdi_ = std::make_unique<Gdi>(dpi_);
+    if (!gdi_->Complete()) {
+        throw SystemFailure("the fonts and colours of the game's window could not be made");
+    }
 
     const RECT client = ScaledBounds(layout::kClient, dpi_);
     RECT frame = client;
@@ -249,7 +300,9 @@ HWND Form1::CreateControl(const wchar_t* windowClass, DWORD style, DWORD extende
                                    bounds.right - bounds.left, bounds.bottom - bounds.top, hwnd_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                    nullptr);
-    assert(control != nullptr);
+    if (control == nullptr) {
+        throw SystemFailure("a button or box of the game's window could not be created");
+    }
     return control;
 }
 
@@ -272,7 +325,9 @@ void Form1::CreateControls()
     command2_ = CreateControl(L"BUTTON", kControlStyle | BS_OWNERDRAW, 0, kCommand2Id,
                               ScaledBounds(layout::kCommand2, dpi_));
     SendMessageW(command2_, WM_SETFONT, reinterpret_cast<WPARAM>(gdi_->command2Font), FALSE);
-    SetWindowTextW(command2_, Utf8ToWide(layout::kResetCaption).c_str());
+    if (!SetWindowTextW(command2_, Utf8ToWide(layout::kResetCaption).c_str())) {
+        throw SystemFailure("the reset button could not show its caption");
+    }
 }
 
 HWND Form1::Command1(Index index) const
@@ -295,7 +350,8 @@ bool Form1::Attempt(Operation operation)
 
 bool Form1::Load()
 {
-    return Attempt([this] { game_.StartGame(); });
+    // Without its window, the game has already been ended and reported.
+    return hwnd_ != nullptr && Attempt([this] { game_.StartGame(); });
 }
 
 void Form1::Show()
@@ -310,7 +366,15 @@ int Form1::Run()
     MSG message;
     // The window is destroyed from within a dispatch (closed, or ended by a failure), so the loop
     // ends as soon as that dispatch returns.
-    while (hwnd_ != nullptr && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    while (hwnd_ != nullptr) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            break;  // WM_QUIT
+        }
+        if (got == -1) {
+            Attempt([] { throw SystemFailure("the game's window could not take its next event"); });
+            break;
+        }
         // Under the dialog manager a multi-line edit closes its parent on Escape; the record box
         // is no dialog's text, and Escape must not end a game.
         if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && message.hwnd == text1_) {
@@ -338,11 +402,8 @@ void Form1::Command2Click()
 
 void Form1::Fail(const std::string& message)
 {
-    // One line, so that whoever ran the program can read the cause even without the box.
-    std::fprintf(stderr, "tessary: %s\n", message.c_str());
-    std::fflush(stderr);
     exitStatus_ = 1;
-    failureBox_(hwnd_ != nullptr && IsWindowVisible(hwnd_) ? hwnd_ : nullptr, message);
+    ReportFailure(failureBox_, hwnd_ != nullptr && IsWindowVisible(hwnd_) ? hwnd_ : nullptr, message);
     if (hwnd_ != nullptr) {
         DestroyWindow(hwnd_);
     }
@@ -360,7 +421,9 @@ void Form1::SetItemCaption(Index index, const ItemName& text)
     assert(text.find('\0') == std::string::npos);
     HWND button = Command1(index);
     captions_[Slot(index)] = text;
-    SetWindowTextW(button, Utf8ToWide(text).c_str());
+    if (!SetWindowTextW(button, Utf8ToWide(text).c_str())) {
+        throw SystemFailure("an item button could not show its name");
+    }
     InvalidateRect(button, nullptr, FALSE);
 }
 
@@ -385,7 +448,9 @@ std::string Form1::GetRecordText() const
 void Form1::SetRecordText(const std::string& text)
 {
     assert(text.find('\0') == std::string::npos);
-    SetWindowTextW(text1_, Utf8ToWide(text).c_str());
+    if (!SetWindowTextW(text1_, Utf8ToWide(text).c_str())) {
+        throw SystemFailure("the record box could not show the record");
+    }
     // The newest names are at the end; keep them in view once the record outgrows the box.
     const LPARAM end = GetWindowTextLengthW(text1_);
     SendMessageW(text1_, EM_SETSEL, static_cast<WPARAM>(end), end);

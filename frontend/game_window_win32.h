@@ -30,10 +30,15 @@ using FailureBox = std::function<void(HWND owner, const std::string& message)>;
 // A modal message box with the window's caption and the error icon.
 void ShowFailureBox(HWND owner, const std::string& message);
 
+// Tells whoever ran the program of a failure that ends it: one line "tessary: <message>" on
+// standard error, then the box.
+void ReportFailure(const FailureBox& box, HWND owner, const std::string& message);
+
 class Form1 final : public GameView {
 public:
     // Creates the window and its controls, hidden. cues must outlive the window; itemFile is read
-    // at the load and at every reset.
+    // at the load and at every reset. A window that cannot be created is reported as a failure:
+    // Handle() is then null, Load() returns false and Run() returns 1.
     explicit Form1(CuePlayer& cues, std::filesystem::path itemFile = DefaultItemFilePath(),
                    FailureBox failureBox = ShowFailureBox);
     ~Form1() override;
@@ -67,6 +72,8 @@ private:
 
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Creates the window and its controls; throws when the system refuses any of them.
+    void Create();
     void CreateControls();
     HWND CreateControl(const wchar_t* windowClass, DWORD style, DWORD extendedStyle, int id, RECT bounds);
     void Command1Click(Index index);
@@ -75,7 +82,7 @@ private:
     // in any way, tells the player and ends the program. True when it did not fail.
     template <typename Operation>
     bool Attempt(Operation operation);
-    // One line "tessary: <message>" on standard error, the box, and the end with status 1.
+    // Reports the failure (ReportFailure) and ends the program with status 1.
     void Fail(const std::string& message);
     void DrawButton(const DRAWITEMSTRUCT& item) const;
 

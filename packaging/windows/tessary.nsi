@@ -5,7 +5,8 @@
 ; By default it installs for the current user, without administrator rights, into the user's
 ; own programs folder (%LOCALAPPDATA%\Programs\Tessary), where the player may edit data.txt. A
 ; player who runs it as an administrator may choose an install for all users into Program Files
-; instead (/AllUsers on the command line), which then needs an administrator to uninstall it.
+; instead (/AllUsers on the command line), which then needs an administrator to uninstall it: started
+; without one, as Apps and Features starts it, the uninstaller asks Windows for one and runs again.
 ; /S installs silently.
 ;
 ; It writes tessary.exe, the three wave files, data.txt, the uninstaller, a Start-menu shortcut
@@ -58,14 +59,25 @@ Page custom ModePage ModePageLeave
 !insertmacro MUI_LANGUAGE English
 
 ; Sets $IsAdmin to 1 when the installer runs with administrator rights: elevated, where Windows
-; asks for that, and not merely run by a member of the administrators.
+; asks for that, and not merely run by a member of the administrators. A process whose token is the
+; limited half of an administrator's (TokenElevationTypeLimited) has no such rights, whatever
+; IsUserAnAdmin makes of its groups.
 !macro CHECK_ADMIN UN
 Function ${UN}CheckAdmin
+    StrCpy $IsAdmin 0
     System::Call 'shell32::IsUserAnAdmin() i .r0'
     ${If} $0 <> 0
         StrCpy $IsAdmin 1
-    ${Else}
-        StrCpy $IsAdmin 0
+        StrCpy $2 0
+        ; TOKEN_QUERY 8; TokenElevationType 18
+        System::Call 'advapi32::OpenProcessToken(p -1, i 8, *p .r1) i .r0'
+        ${If} $0 <> 0
+            System::Call 'advapi32::GetTokenInformation(p r1, i 18, *i .r2, i 4, *i .r3) i .r0'
+            System::Call 'kernel32::CloseHandle(p r1)'
+        ${EndIf}
+        ${If} $2 == 3  ; TokenElevationTypeLimited
+            StrCpy $IsAdmin 0
+        ${EndIf}
     ${EndIf}
 FunctionEnd
 !macroend
@@ -186,19 +198,42 @@ Section
 SectionEnd
 
 ; The uninstaller lies in the folder it removes; the mode is the one whose entry names that folder.
+; It runs from a copy of itself in the temporary folder, started with _?=<folder>.
 Function un.onInit
     ReadRegStr $0 HKLM "${UNINSTALL_KEY}" InstallLocation
     ${If} $0 == $INSTDIR
         Call un.CheckAdmin
         ${If} $IsAdmin == 0
-            MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} is installed for all users: run its uninstaller as an administrator." /SD IDOK
-            SetErrorLevel 5  ; ERROR_ACCESS_DENIED
-            Quit
+            Call un.RunElevated
         ${EndIf}
         SetShellVarContext all
     ${Else}
         SetShellVarContext current
     ${EndIf}
+FunctionEnd
+
+; For an install for all users, started without administrator rights: asks Windows for them (the
+; "runas" verb, which shows the elevation prompt) and runs this copy again with them, on the same
+; folder and options, then ends, with success once that run has removed the install. /Elevated
+; marks the second run, which never asks again. Refused or failed, it says what is needed.
+Function un.RunElevated
+    ${GetParameters} $1
+    ClearErrors
+    ${GetOptions} $1 "/Elevated" $2
+    ${If} ${Errors}
+        ClearErrors
+        ExecShellWait "runas" "$EXEPATH" "$1 /Elevated _?=$INSTDIR"
+        ${IfNot} ${Errors}
+            ReadRegStr $0 HKLM "${UNINSTALL_KEY}" InstallLocation
+            ${If} $0 != $INSTDIR
+                SetErrorLevel 0
+                Quit
+            ${EndIf}
+        ${EndIf}
+    ${EndIf}
+    MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} is installed for all users: uninstalling it needs administrator rights." /SD IDOK
+    SetErrorLevel 5  ; ERROR_ACCESS_DENIED
+    Quit
 FunctionEnd
 
 ; Sets $0 to 1 when the files $1 and $2 hold the same bytes, else to 0.

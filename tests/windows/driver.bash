@@ -11,10 +11,22 @@ game_pid=
 
 fail() {
     echo "FAIL: $*" >&2
+    probe
     if [[ -s "$work/probe.txt" ]]; then
-        echo "-- last probe:" >&2
+        echo "-- the windows now:" >&2
         cut -c1-160 "$work/probe.txt" >&2
     fi
+    echo "-- X focus: $(xdotool getwindowfocus getwindowname 2>&1)" >&2
+    if [[ -s "$work/game.log" ]]; then
+        echo "-- the program's output:" >&2
+        tail -n 40 "$work/game.log" | cut -c1-200 >&2
+    fi
+    if [[ -s "$work/probe.log" ]]; then
+        echo "-- the probes' output:" >&2
+        tail -n 20 "$work/probe.log" | cut -c1-200 >&2
+    fi
+    echo "-- Wine's processes:" >&2
+    ps -eo pid,stat,etimes,args | grep -i '[.]exe' | cut -c1-120 >&2 || true
     if import -window root "$work/failure.png" 2>/dev/null; then
         cp "$work/failure.png" "$wine_dir/$(basename "$0")-failure.png"
         echo "-- screenshot: $wine_dir/$(basename "$0")-failure.png" >&2
@@ -51,7 +63,7 @@ wait_exit() {
 
 # Writes the windows captioned "Tessary - Varrow" to $work/probe.txt (see window_probe.cpp).
 probe() {
-    "$wine_run" "$wine_dir" "$probe_exe" "$caption" >"$work/probe.txt" 2>/dev/null || true
+    "$wine_run" "$wine_dir" "$probe_exe" "$caption" >"$work/probe.txt" 2>>"$work/probe.log" || true
 }
 
 # Probes until the probe's lines satisfy the awk condition, for at most 15 s.
@@ -78,16 +90,30 @@ centre() {
         "$work/probe.txt"
 }
 
-# The X window of the game's window: Wine names it by the caption and classes it by the program.
+# The X window of the game's window: Wine names it by the caption and classes it by the program,
+# as it does the program's message boxes; the game's is the one around the client area of the last
+# probe.
 game_x_window() {
-    local id
+    local id left top right bottom X Y WIDTH HEIGHT
+    read -r left top right bottom < <(client_area) || fail "no game window in the probe"
     for id in $(xdotool search --onlyvisible --class '^tessary\.exe$' 2>/dev/null); do
-        if [[ $(xdotool getwindowname "$id" 2>/dev/null) == "$caption" ]]; then
+        [[ $(xdotool getwindowname "$id" 2>/dev/null) == "$caption" ]] || continue
+        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
+        if ((X <= left && Y <= top && X + WIDTH >= right && Y + HEIGHT >= bottom)); then
             echo "$id"
             return 0
         fi
     done
-    fail "no X window captioned $caption"
+    fail "no X window captioned $caption around the game's client area"
+}
+
+# Types keys into the game's window, as a player would. No window manager runs to give the window
+# the X input focus, so it is given here, and awaited. The keys go through the X server's keyboard
+# (XTEST), never as events sent to one window: those leave the server's key state as it was, and
+# Wine, which reads that state again whenever the focus comes in, would then lose a modifier held.
+keys() {
+    xdotool windowfocus --sync "$(game_x_window)"
+    xdotool key "$@"
 }
 
 screenshot() {

@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/list_file.h"
@@ -38,6 +39,49 @@ using testing::TempDir;
 struct Failure {
     HWND owner;
     std::string message;
+};
+
+// While it lives, the system refuses this thread a window of one class, after letting a number of
+// them be made, as a system out of window handles or desktop heap would: a computer-based training
+// hook vetoes the creation before the window exists.
+class WindowVeto {
+public:
+    WindowVeto(std::wstring windowClass, int allowed) : windowClass_(std::move(windowClass)), allowed_(allowed)
+    {
+        active_ = this;
+        hook_ = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+    }
+    ~WindowVeto()
+    {
+        UnhookWindowsHookEx(hook_);
+        active_ = nullptr;
+    }
+    WindowVeto(const WindowVeto&) = delete;
+    WindowVeto& operator=(const WindowVeto&) = delete;
+
+    bool Installed() const { return hook_ != nullptr; }
+    int Vetoed() const { return vetoed_; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM window, LPARAM details)
+    {
+        if (code == HCBT_CREATEWND && active_ != nullptr) {
+            const wchar_t* name = reinterpret_cast<CBT_CREATEWNDW*>(details)->lpcs->lpszClass;
+            // A class may be named by its atom, which is no string.
+            if (!IS_INTRESOURCE(name) && _wcsicmp(name, active_->windowClass_.c_str()) == 0 &&
+                active_->allowed_-- <= 0) {
+                ++active_->vetoed_;
+                return 1;
+            }
+        }
+        return CallNextHookEx(nullptr, code, window, details);
+    }
+
+    static inline WindowVeto* active_ = nullptr;
+    std::wstring windowClass_;
+    int allowed_;
+    int vetoed_ = 0;
+    HHOOK hook_ = nullptr;
 };
 
 // A window over a fresh item file of the sample names, with the cues and failures it reports.
@@ -338,6 +382,37 @@ TEST_F(Form1Test, AFailureOfAnyKindEndsTheGameTheSameWay)
     EXPECT_EQ(form.Run(), 1);
     ASSERT_EQ(failures_.size(), 1u);
     EXPECT_EQ(failures_[0].message, "not enough memory to read the item file " + PathText(itemFile_));
+}
+
+TEST_F(Form1Test, AWindowThatCannotBeCreatedIsReportedAndEndsWithStatusOne)
+{
+    WindowVeto veto(L"Tessary.Form1", 0);
+    ASSERT_TRUE(veto.Installed());
+    Form1& form = Form();
+    EXPECT_EQ(veto.Vetoed(), 1);
+    ASSERT_EQ(failures_.size(), 1u);
+    EXPECT_EQ(failures_[0].owner, nullptr);
+    EXPECT_NE(failures_[0].message.find("the game's window could not be created"), std::string::npos)
+        << failures_[0].message;
+    EXPECT_EQ(form.Handle(), nullptr);
+    EXPECT_FALSE(form.Load()) << "no game without its window";
+    EXPECT_EQ(form.Run(), 1);
+    EXPECT_EQ(failures_.size(), 1u) << "reported once";
+    EXPECT_TRUE(Cues().empty());
+}
+
+TEST_F(Form1Test, AControlThatCannotBeCreatedTakesTheWindowWithIt)
+{
+    std::optional<WindowVeto> veto;
+    veto.emplace(L"BUTTON", 30);
+    Form1& form = Form();
+    veto.reset();
+    ASSERT_EQ(failures_.size(), 1u);
+    EXPECT_NE(failures_[0].message.find("could not be created"), std::string::npos) << failures_[0].message;
+    EXPECT_EQ(form.Handle(), nullptr) << "the window is gone";
+    EXPECT_FALSE(form.Load());
+    EXPECT_EQ(form.Run(), 1);
+    EXPECT_EQ(failures_.size(), 1u);
 }
 
 TEST_F(Form1Test, EscapeInTheRecordBoxLeavesTheGameRunning)
