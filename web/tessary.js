@@ -3,6 +3,7 @@
 // of the game.
 const form = document.getElementById('Form1');
 const failureBox = document.getElementById('Failure');
+const offlineLine = document.getElementById('Offline');
 
 // ---- The list ----
 
@@ -19,33 +20,110 @@ function listFromAddress(page) {
     return new FetchedList(new URL(encodeURIComponent(name), page).href);
 }
 
-// A list on the web server, fetched afresh (never from a cache) at the start and at every reset.
-// Its file name in the core is its address, so messages name the list as the player knows it.
-class FetchedList {
-    constructor(address) {
-        this.name = address;
-    }
+// Copies of the lists read from the server, by address, for a page that loses its network.
+const kListCopies = 'tessary-lists';
+const kReadAt = 'X-Tessary-Read-At';
 
-    // The list's bytes, or null when it cannot be had, which the core reports as not found.
-    async read() {
-        try {
-            const response = await fetch(this.name, {cache: 'no-store'});
-            return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
-        } catch {
-            return null;
-        }
+// A list's bytes that cannot be had, in the core's terms: NotFound, NotReadable, ServerStatus or
+// NoNetwork, with the server's status as detail.
+class ListUnavailable extends Error {
+    constructor(kind, detail = '') {
+        super(`${kind} ${detail}`);
+        this.kind = kind;
+        this.detail = detail;
     }
 }
 
-// A list file dropped onto the page: the bytes it held when dropped, under its file name.
-class DroppedList {
-    constructor(name, bytes) {
-        this.name = name;
-        this.bytes = bytes;
+async function listCopies() {
+    try {
+        return await caches.open(kListCopies);
+    } catch {
+        return null;  // no Cache Storage: a page not served over HTTPS or from localhost
+    }
+}
+
+// A list on the web server, fetched afresh (never from the HTTP cache) at the start and at every
+// reset. Its name in the core is its address, so messages name the list as the player knows it.
+class FetchedList {
+    constructor(address) {
+        this.name = address;
+        this.broken = 'NoNetwork';
     }
 
-    async read() {
-        return this.bytes;
+    // The list's current bytes as a stream. When the network cannot be reached, the copy kept at
+    // its last reading, with the time it was read (readAt); copy: where to keep this reading's.
+    async open() {
+        let response;
+        try {
+            response = await fetch(this.name, {cache: 'no-store'});
+        } catch {
+            const kept = await (await listCopies())?.match(this.name);
+            if (!kept) {
+                throw new ListUnavailable('NoNetwork');
+            }
+            return {body: kept.body, readAt: new Date(kept.headers.get(kReadAt))};
+        }
+        if (!response.ok) {
+            throw new ListUnavailable(response.status === 404 ? 'NotFound' : 'ServerStatus',
+                                      `${response.status} ${response.statusText}`.trim());
+        }
+        return {body: response.body, copy: new ListCopy(this.name, await listCopies())};
+    }
+}
+
+// The copy of a reading from the server, written as the bytes arrive and kept only once the game
+// has taken the list; until then the copy of the last such reading stays.
+class ListCopy {
+    constructor(name, copies) {
+        const stream = new ReadableStream({start: controller => { this.controller = controller; }});
+        const headers = {[kReadAt]: new Date().toISOString()};
+        copies?.put(name, new Response(stream, {headers})).catch(() => {});
+    }
+
+    add(block) {
+        this.controller.enqueue(block);
+    }
+
+    keep() {
+        this.controller.close();
+    }
+
+    drop() {
+        this.controller.error(new Error('the list was not taken'));
+    }
+}
+
+// A list file dropped onto the page, read from the file itself at the start and at every reset.
+class DroppedList {
+    constructor(file) {
+        this.name = file.name;
+        this.file = file;
+        this.broken = 'NotReadable';
+    }
+
+    async open() {
+        return {body: this.file.stream()};
+    }
+}
+
+// Feeds a stream's blocks to feed as they arrive, until its end or until feed returns false, which
+// cancels the stream there. A stream that breaks off is the list's kind of unavailable.
+async function feedStream(body, feed, broken) {
+    const reader = body.getReader();
+    for (;;) {
+        let block;
+        try {
+            block = await reader.read();
+        } catch (error) {
+            throw new ListUnavailable(broken, error.message);
+        }
+        if (block.done) {
+            return true;
+        }
+        if (!feed(block.value)) {
+            await reader.cancel();
+            return false;
+        }
     }
 }
 
@@ -204,9 +282,17 @@ class GameWindow {
     fitToScreen() {
         const {width, height} = this.layout.client;
         const scale = Math.min(1, innerWidth / width, innerHeight / height);
-        Object.assign(form.style, {left: `${Math.max(0, Math.round((innerWidth - width * scale) / 2))}px`,
-                                   top: `${Math.max(0, Math.round((innerHeight - height * scale) / 2))}px`,
-                                   transform: scale < 1 ? `scale(${scale})` : ''});
+        const left = Math.max(0, Math.round((innerWidth - width * scale) / 2));
+        const top = Math.max(0, Math.round((innerHeight - height * scale) / 2));
+        Object.assign(form.style, {left: `${left}px`, top: `${top}px`, transform: scale < 1 ? `scale(${scale})` : ''});
+        Object.assign(offlineLine.style, {left: `${left}px`, top: `${Math.round(top + height * scale)}px`,
+                                          width: `${Math.round(width * scale)}px`});
+    }
+
+    // The line under the window that says the list is a copy kept from an earlier reading.
+    showOffline(note) {
+        offlineLine.textContent = note;
+        offlineLine.hidden = note === '';
     }
 
     // An empty record and every item button enabled, as before the first game.
@@ -292,6 +378,8 @@ class Page {
         this.cues = core.CuePlayer.implement({playCue: file => sounds.play(file)});
         this.game = null;
         this.list = null;
+        this.copy = null;
+        this.readAt = null;
         this.turns = Promise.resolve();
         this.turnsWaiting = 0;
 
@@ -312,7 +400,7 @@ class Page {
             const file = event.dataTransfer.files[0];
             if (file) {
                 event.preventDefault();
-                this.inTurn(async () => this.play(new DroppedList(file.name, new Uint8Array(await file.arrayBuffer()))));
+                this.inTurn(() => this.play(new DroppedList(file)));
             }
         });
     }
@@ -322,20 +410,37 @@ class Page {
         this.turns = this.turns.then(action).catch(error => console.error(error)).finally(() => --this.turnsWaiting);
     }
 
-    // The list's current bytes into the core's file system, or no file when it cannot be had.
-    async keep(list, reading) {
-        const bytes = await reading;
-        if (bytes === null) {
+    // The list's current bytes into the core's file system, or no file when they cannot be had.
+    // Returns the failure to show, empty when the list was read, and notes where it came from.
+    async keep(list, opening) {
+        const blocks = [];
+        let opened = null;
+        try {
+            opened = await opening;
+            if (opened.body !== null) {
+                await feedStream(opened.body, block => {
+                    blocks.push(block);
+                    opened.copy?.add(block);
+                    return true;
+                }, list.broken);
+            }
+        } catch (error) {
+            opened?.copy?.drop();
+            if (!(error instanceof ListUnavailable)) {
+                throw error;
+            }
             this.core.removeList(list.name);
-            return '';
+            return error.kind === 'NoNetwork' ? `the network cannot be reached to read the item file ${list.name}` : '';
         }
-        return this.core.storeList(list.name, bytes);
+        this.copy = opened.copy ?? null;
+        this.readAt = opened.readAt ?? null;
+        return this.core.storeList(list.name, new Uint8Array(await new Blob(blocks).arrayBuffer()));
     }
 
-    // A new game on list, on a clear board. reading: the list's bytes, if already asked for.
-    async play(list, reading = list.read()) {
+    // A new game on list, on a clear board. opening: the list's bytes, if already asked for.
+    async play(list, opening = list.open()) {
         this.list = list;
-        const failure = await this.keep(list, reading);
+        const failure = await this.keep(list, opening);
         this.game?.delete();
         this.game = new this.core.PageGame(this.view, this.cues, list.name);
         this.gameWindow.clear();
@@ -343,7 +448,7 @@ class Page {
     }
 
     async reset() {
-        const failure = await this.keep(this.list, this.list.read());
+        const failure = await this.keep(this.list, this.list.open());
         this.show(failure || this.game.resetGame());
     }
 
@@ -351,13 +456,71 @@ class Page {
     show(failure) {
         form.hidden = failure !== '';
         if (failure === '') {
-            this.sounds.prepare();
+            this.copy?.keep();
+            this.gameWindow.showOffline(this.readAt === null ? '' : offlineNote(this.list.name, this.readAt));
+            afterPaint(() => {
+                this.sounds.prepare();
+                keepOffline();
+            });
         } else {
+            this.copy?.drop();
+            this.gameWindow.showOffline('');
             this.game.delete();
             this.game = null;
             showFailure(failure, this.gameWindow.layout.caption);
         }
+        this.copy = null;
     }
+}
+
+// The quiet line under the window while the page plays a list kept from an earlier reading.
+function offlineNote(address, readAt) {
+    const file = decodeURIComponent(new URL(address).pathname.split('/').pop());
+    const two = number => String(number).padStart(2, '0');
+    const time = `${two(readAt.getHours())}:${two(readAt.getMinutes())}`;
+    const today = readAt.toDateString() === new Date().toDateString();
+    const when = today ? `at ${time}` : `on ${readAt.getFullYear()}-${two(readAt.getMonth() + 1)}-${two(readAt.getDate())} at ${time}`;
+    return `offline: playing ${file} as read ${when}`;
+}
+
+// Runs action once the page has painted text, so that what it starts never delays the board.
+function afterPaint(action) {
+    new PerformanceObserver((entries, observer) => {
+        if (entries.getEntriesByName('first-contentful-paint').length > 0) {
+            observer.disconnect();
+            setTimeout(action);
+        }
+    }).observe({type: 'paint', buffered: true});
+}
+
+// Keeps the page for offline use: its service worker keeps every file of this version once the
+// board is on the screen (service-worker.js).
+function keepOffline() {
+    navigator.serviceWorker?.register('service-worker.js').catch(error => console.warn(`tessary: warning: the page is not kept for offline use (${error.message})`));
+}
+
+// A new version of the page, whole: when the site has changed since this page's files were kept,
+// the worker of the new version has kept its files meanwhile and waits; it takes over, and the
+// page loads again from it, before any board is shown. True when the page is loading again.
+async function takeNewVersion() {
+    const registration = await navigator.serviceWorker?.getRegistration();
+    if (!navigator.serviceWorker?.controller || !registration) {
+        return false;
+    }
+    const installing = registration.installing;
+    if (installing !== null) {
+        await new Promise(resolve => installing.addEventListener('statechange', () => installing.state !== 'installing' && resolve()));
+    }
+    const waiting = registration.waiting;
+    if (waiting === null) {
+        return false;
+    }
+    await new Promise(resolve => {
+        navigator.serviceWorker.addEventListener('controllerchange', resolve, {once: true});
+        waiting.postMessage('take over');
+    });
+    location.reload();
+    return true;
 }
 
 // The message in a modal box, as the desktop shows it.
@@ -377,8 +540,12 @@ async function main() {
     } catch (error) {
         refusal = error.message;
     }
-    // The list is on its way, and the core's wasm compiling, while the module's script loads.
-    const reading = list?.read();
+    // The list on its way, a new version looked for, and the core's wasm compiling, while the
+    // module's script loads.
+    const opening = list?.open();
+    opening?.catch(() => {});
+    const newVersion = takeNewVersion();
+    // The core's wasm compiling while the module's script loads.
     const compiling = WebAssembly.compileStreaming(fetch('tessary-core.wasm'));
     const {default: createTessaryCore} = await import('./tessary-core.js');
     const core = await createTessaryCore({
@@ -387,13 +554,16 @@ async function main() {
             return {};
         },
     });
+    if (await newVersion) {
+        return;
+    }
     const gameWindow = new GameWindow(core.layout());
     const page = new Page(core, gameWindow, new CueSounds(core.sounds()));
     if (refusal !== '') {
         showFailure(refusal, gameWindow.layout.caption);
         return;
     }
-    page.inTurn(() => page.play(list, reading));
+    page.inTurn(() => page.play(list, opening));
 }
 
 main().catch(error => {
