@@ -502,7 +502,8 @@ function keepOffline() {
 // A new version of the page, whole: when the site has changed since this page's files were kept,
 // the worker of the new version has kept its files meanwhile and waits; it takes over, and the
 // page loads again from it, before any board is shown. True when the page is loading again.
-async function takeNewVersion() {
+// release: lets go of what the page has asked for meanwhile, which would keep the old worker busy.
+async function takeNewVersion(release) {
     const registration = await navigator.serviceWorker?.getRegistration();
     if (!navigator.serviceWorker?.controller || !registration) {
         return false;
@@ -515,6 +516,7 @@ async function takeNewVersion() {
     if (waiting === null) {
         return false;
     }
+    await release();
     await new Promise(resolve => {
         navigator.serviceWorker.addEventListener('controllerchange', resolve, {once: true});
         waiting.postMessage('take over');
@@ -544,7 +546,7 @@ async function main() {
     // module's script loads.
     const opening = list?.open();
     opening?.catch(() => {});
-    const newVersion = takeNewVersion();
+    const newVersion = takeNewVersion(() => opening?.then(opened => opened.body?.cancel(), () => {}));
     // The core's wasm compiling while the module's script loads.
     const compiling = WebAssembly.compileStreaming(fetch('tessary-core.wasm'));
     const {default: createTessaryCore} = await import('./tessary-core.js');

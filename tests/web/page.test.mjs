@@ -1,8 +1,13 @@
 // The web page in Chromium, played as a player would: by mouse, by keyboard, by address and by
 // dropping a file, checked on what the player sees and hears.
+import {createHash} from 'node:crypto';
+import {cp, readFile, writeFile} from 'node:fs/promises';
+import {join} from 'node:path';
+
 import {
     audioStates, captions, cuesHeard, expect, failureBox, itemButton, numberedNames, open, openBoard, record, sampleNames, test,
 } from './fixtures.mjs';
+import {listFolder, siteFolder} from './site.mjs';
 
 // The colours of a screenshot at the given points, as [red, green, blue].
 async function coloursAt(page, png, points) {
@@ -243,4 +248,176 @@ test.describe('the sound', () => {
         await page.getByRole('button', {name: 'Reset Game'}).click();
         await expect.poll(() => cuesHeard(page)).toEqual(['default tone', 'default tone', 'horn']);
     });
+});
+
+test.describe('offline', () => {
+    test.use({expectedErrors: [/ERR_INTERNET_DISCONNECTED/]});
+
+    // Once the page's worker is running and the list read has been kept, as after a first visit.
+    async function kept(page, list = 'data.txt') {
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        await expect.poll(() => page.evaluate(async address => Boolean(await (await caches.open('tessary-lists')).match(address)),
+                                              new URL(list, page.url()).href)).toBe(true);
+    }
+
+    function offlineLine(page) {
+        return page.locator('#Offline');
+    }
+
+    test('after a visit, a reload offline paints the board and a whole game plays', async ({page, context}) => {
+        await openBoard(page);
+        await kept(page);
+        await expect(offlineLine(page)).toBeHidden();
+        await context.setOffline(true);
+        await page.reload();
+        await expect(page.locator('#Form1')).toBeVisible();
+        await expect(offlineLine(page)).toHaveText(/^offline: playing data\.txt as read at \d\d:\d\d$/);
+        await pickInOrder(page, sampleNames);
+        expect(await record(page)).toBe(sampleNames.map(name => `${name}, `).join(''));
+        await page.getByRole('button', {name: 'Reset Game'}).click();
+        await expect(page.locator('.item:disabled')).toHaveCount(0);
+        expect((await cuesHeard(page)).at(-1)).toBe('horn');
+    });
+
+    test('a reset offline plays the copy of the last reading and says so; back online, the edited list is read',
+        async ({page, context, writeList}) => {
+            const file = writeList(numberedNames('Old'));
+            await openBoard(page, `?list=${file}`);
+            await kept(page, file);
+            await context.setOffline(true);
+            writeList(numberedNames('New'), {as: file});
+            await page.getByRole('button', {name: 'Reset Game'}).click();
+            await expect(offlineLine(page)).toContainText(`offline: playing ${file} as read at `);
+            expect(new Set(await captions(page))).toEqual(new Set(numberedNames('Old')));
+            await expect(failureBox(page)).toBeHidden();
+
+            await context.setOffline(false);
+            await page.getByRole('button', {name: 'Reset Game'}).click();
+            await expect(itemButton(page, 'New1')).toHaveCount(1);
+            await expect(offlineLine(page)).toBeHidden();
+        });
+
+    test('each list keeps its own copy, and a list never read online says the network cannot be reached',
+        async ({page, context, baseURL, writeList}) => {
+            const first = writeList(numberedNames('First'));
+            const second = writeList(numberedNames('Second'));
+            await openBoard(page, `?list=${first}`);
+            await kept(page, first);
+            await openBoard(page, `?list=${second}`);
+            await kept(page, second);
+            await context.setOffline(true);
+            await openBoard(page, `?list=${first}`);
+            expect(new Set(await captions(page))).toEqual(new Set(numberedNames('First')));
+            await expect(offlineLine(page)).toContainText(first);
+
+            await open(page, `?list=${writeList(numberedNames('Never'))}`);
+            await expect(failureBox(page)).toContainText('network cannot be reached');
+            await expect(failureBox(page)).toContainText(baseURL);
+            await expect(page.locator('#Form1')).toBeHidden();
+            await expect(offlineLine(page)).toBeHidden();
+        });
+});
+
+test.describe('updates', () => {
+    // A copy of the site in a folder of this test's own, which the test changes as a teacher would.
+    async function siteCopy(testInfo) {
+        const folder = `site-${testInfo.testId}`;
+        await cp(siteFolder, join(listFolder, folder), {recursive: true});
+        return folder;
+    }
+
+    // A new version of the copy: index.html and tessary.css changed, with a worker that names them.
+    async function publish(folder, mark, {worker = true, files = true} = {}) {
+        const changed = {
+            'index.html': html => html.replace('<body>', `<body data-version="${mark}">`),
+            'tessary.css': css => `${css}\n:root { --version: "${mark}"; }\n`,
+        };
+        let sw = await readFile(join(listFolder, folder, 'service-worker.js'), 'utf8');
+        for (const [file, change] of Object.entries(changed)) {
+            const text = change(await readFile(join(siteFolder, file), 'utf8'));
+            const sum = createHash('sha256').update(text).digest('hex');
+            sw = sw.replace(new RegExp(`\\['${file.replace('.', '\\.')}', '[0-9a-f]+'\\]`), `['${file}', '${sum}']`);
+            if (files) {
+                await writeFile(join(listFolder, folder, file), text);
+            }
+        }
+        if (worker) {
+            await writeFile(join(listFolder, folder, 'service-worker.js'), sw.replace(/const kVersion = '[^']+'/, `const kVersion = '${mark}'`));
+        }
+    }
+
+    async function openSite(page, folder) {
+        await page.goto(`/${folder}/`);
+        await expect(page.locator('#Form1')).toBeVisible();
+    }
+
+    async function version(page) {
+        return page.evaluate(() => [document.body.dataset.version ?? 'first',
+                                    getComputedStyle(document.body).getPropertyValue('--version').trim().replaceAll('"', '') || 'first']);
+    }
+
+    // The first load after the new version appears finds it, and may already take it: either way
+    // the page is whole.
+    async function firstLoadAfter(page) {
+        await page.reload();
+        await expect(page.locator('#Form1')).toBeVisible();
+        const [html, css] = await version(page);
+        expect(css).toBe(html);
+        await expect.poll(async () => (await version(page))[0] === 'second' || page.evaluate(async () => {
+            const registration = await navigator.serviceWorker.getRegistration();
+            return registration.waiting !== null || registration.installing !== null;
+        })).toBe(true);
+    }
+
+    async function secondLoadAfter(page) {
+        await page.reload();
+        await expect(page.locator('#Form1')).toBeVisible();
+        expect(await version(page)).toEqual(['second', 'second']);
+        const sets = await page.evaluate(() => caches.keys());
+        expect(sets.filter(name => name.startsWith('tessary-set-'))).toEqual(['tessary-set-second']);
+    }
+
+    test('a new version on the server is taken whole by the second load, and the old set goes', async ({page}, testInfo) => {
+        const folder = await siteCopy(testInfo);
+        await openSite(page, folder);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        expect(await version(page)).toEqual(['first', 'first']);
+        await publish(folder, 'second');
+        await firstLoadAfter(page);
+        await secondLoadAfter(page);
+    });
+
+    test('a site caught half-way through its upload is not taken, until the upload is complete', async ({page}, testInfo) => {
+        const folder = await siteCopy(testInfo);
+        await openSite(page, folder);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        // The new worker is there, but not yet the files it names.
+        await publish(folder, 'second', {files: false});
+        for (let load = 0; load < 3; ++load) {
+            await page.reload();
+            await expect(page.locator('#Form1')).toBeVisible();
+            expect(await version(page)).toEqual(['first', 'first']);
+        }
+        await expect.poll(() => page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).installing)).toBe(null);
+        await publish(folder, 'second', {worker: false});
+        await firstLoadAfter(page);
+        await secondLoadAfter(page);
+    });
+});
+
+test('the manifest makes the page installable: name, folder, display, theme and icons', async ({page, baseURL}) => {
+    await openBoard(page);
+    const href = await page.locator('link[rel=manifest]').getAttribute('href');
+    const manifest = JSON.parse(await (await page.request.get(new URL(href, baseURL).href)).text());
+    expect(manifest).toMatchObject({name: 'Tessary', display: 'standalone', theme_color: '#ffff00'});
+    expect(new URL(manifest.start_url, new URL(href, baseURL)).href).toBe(baseURL);
+    expect(new URL(manifest.scope, new URL(href, baseURL)).href).toBe(baseURL);
+    const sizes = await page.evaluate(icons => Promise.all(icons.map(async ({src}) => {
+        const image = new Image();
+        image.src = src;
+        await image.decode();
+        return `${image.naturalWidth}x${image.naturalHeight}`;
+    })), manifest.icons);
+    expect(sizes).toEqual(['192x192', '512x512']);
+    expect(manifest.icons.map(icon => icon.sizes)).toEqual(sizes);
 });
