@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 
-#include "core/item_list.h"
+#include <utility>
+
+#include "core/paths.h"
 #include "frontend/window_layout.h"
 
 namespace tessary {
@@ -8,28 +10,37 @@ namespace tessary {
 CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& arguments)
 {
     CommandLine command;
-    if (arguments.empty()) {
-        command.itemFile = DefaultItemFilePath();
+    const auto misuse = [&command](std::string problem) {
+        command.action = CommandLine::Action::Misuse;
+        command.problem = std::move(problem);
+        return command;
+    };
+    std::vector<std::filesystem::path> lists;
+    const std::filesystem::path* option = nullptr;
+    for (const std::filesystem::path& argument : arguments) {
+        if (argument.empty()) {
+            return misuse("the list's name is empty");
+        }
+        if (argument.native().front() != '-') {
+            lists.push_back(argument);
+        } else if (argument == "--help" || argument == "--version") {
+            option = option != nullptr ? option : &argument;
+        } else {
+            return misuse("unknown option " + PathText(argument));
+        }
+    }
+    if (option != nullptr) {
+        if (arguments.size() > 1) {
+            const std::filesystem::path& other = &arguments.front() == option ? arguments[1] : arguments.front();
+            return misuse(PathText(*option) + " takes nothing else: " + PathText(other));
+        }
+        command.action = *option == "--help" ? CommandLine::Action::ShowHelp : CommandLine::Action::ShowVersion;
         return command;
     }
-    const std::filesystem::path& first = arguments.front();
-    if (first == "--help") {
-        command.action = CommandLine::Action::ShowHelp;
-    } else if (first == "--version") {
-        command.action = CommandLine::Action::ShowVersion;
-    } else if (first.empty()) {
-        command.action = CommandLine::Action::Misuse;
-        command.problem = "the list's name is empty";
-    } else if (first.native().front() == '-') {
-        command.action = CommandLine::Action::Misuse;
-        command.problem = "unknown option " + PathText(first);
-    } else {
-        command.itemFile = first;
+    if (lists.size() > 1) {
+        return misuse("a second list, " + PathText(lists[1]) + ": the game plays one list at a time");
     }
-    if (arguments.size() > 1) {
-        command.action = CommandLine::Action::Misuse;
-        command.problem = "one list at most";
-    }
+    command.itemFile = lists.empty() ? DefaultItemFilePath() : lists.front();
     return command;
 }
 

@@ -2,11 +2,12 @@
 // against a view that records every call, as the window's would be made.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "core/deal.h"
 #include "core/game.h"
-#include "core/item_list.h"
+#include "core/list_file.h"
 #include "tests/core/fakes.h"
 
 namespace tessary {
@@ -22,8 +23,9 @@ void BM_LoadItemList(benchmark::State& state)
     TempDir dir;
     const auto file = dir.Write("data.txt", CrlfLines(SampleNames()));
     ItemNames list;
+    ListFile source(file);
     for (auto _ : state) {
-        LoadItemList(list, file);
+        LoadItemList(list, source);
         benchmark::DoNotOptimize(list);
     }
 }
@@ -33,11 +35,11 @@ BENCHMARK(BM_LoadItemList);
 void LoadHuge(benchmark::State& state, const std::string& bytes)
 {
     TempDir dir;
-    const auto file = dir.Write("data.txt", bytes);
+    ListFile source(dir.Write("data.txt", bytes));
     for (auto _ : state) {
         ItemNames list;
         try {
-            LoadItemList(list, file);
+            LoadItemList(list, source);
         } catch (const GameError&) {
         }
         benchmark::DoNotOptimize(list);
@@ -77,7 +79,7 @@ void BM_DealBoard(benchmark::State& state)
     std::copy(names.begin(), names.end(), list.begin());
     Deal deal;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(deal.DealBoard(list, "data.txt"));
+        benchmark::DoNotOptimize(deal.DealBoard(list));
     }
 }
 BENCHMARK(BM_DealBoard);
@@ -88,7 +90,7 @@ void BM_ResetGame(benchmark::State& state)
 {
     TempDir dir;
     FakeWindow window;
-    Game game(window, window, dir.Write("data.txt", CrlfLines(SampleNames())));
+    Game game(window, window, std::make_unique<ListFile>(dir.Write("data.txt", CrlfLines(SampleNames()))));
     game.StartGame();
     for (auto _ : state) {
         window.calls.clear();
@@ -104,7 +106,7 @@ void StartHuge(benchmark::State& state, const std::string& bytes)
     TempDir dir;
     FakeWindow window;
     window.logging = false;
-    Game game(window, window, dir.Write("data.txt", bytes));
+    Game game(window, window, std::make_unique<ListFile>(dir.Write("data.txt", bytes)));
     for (auto _ : state) {
         try {
             game.StartGame();
@@ -133,7 +135,7 @@ void BM_JudgeClick_Wrong(benchmark::State& state)
     FakeWindow window;
     window.logging = false;
     const auto names = SampleNames();
-    Game game(window, window, dir.Write("data.txt", CrlfLines(names)));
+    Game game(window, window, std::make_unique<ListFile>(dir.Write("data.txt", CrlfLines(names))));
     game.StartGame();
     const Index wrong = window.ButtonOf(names[1]);
     for (auto _ : state) {

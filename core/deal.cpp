@@ -1,13 +1,13 @@
 #include "deal.h"
 
 #include <bitset>
+#include <cassert>
 #include <chrono>
 #include <cmath>
 #include <random>
 #include <string>
-#include <unordered_map>
 
-#include "item_list.h"
+#include "list_check.h"
 #include "text_encoding.h"
 
 namespace tessary {
@@ -25,49 +25,18 @@ std::uint64_t Mix(std::uint64_t x)
     return x;
 }
 
-[[noreturn]] void ThrowUnfit(const std::filesystem::path& itemFile, const std::string& problem)
+// What the deal takes for granted of its list.
+[[maybe_unused]] bool Dealable(const ItemNames& list)
 {
-    throw GameError("the item file " + PathText(itemFile) + " does not hold " + std::to_string(ItemCount) +
-                    " different names: " + problem);
-}
-
-// A name too long to show, else the first problem in list order that leaves some button without a
-// name. Lengths come first, so a name quoted in a message is never longer than kMaxNameLength.
-void CheckDealable(const ItemNames& list, const std::filesystem::path& itemFile)
-{
-    for (Index position = 1; position <= ItemCount; ++position) {
-        const ItemName& name = list[Slot(position)];
-        if (name.size() > Deal::kMaxNameLength && CharacterCount(name) > Deal::kMaxNameLength) {
-            throw GameError("the item file " + PathText(itemFile) + " holds a name longer than " +
-                            std::to_string(Deal::kMaxNameLength) + " characters: name " + std::to_string(position));
+    for (const ItemName& name : list) {
+        if (CharacterCount(name) > Deal::kMaxNameLength) {
+            return false;
         }
     }
-    if (const auto unfit = FindUnfitName(list)) {
-        if (unfit->earlier == 0) {
-            ThrowUnfit(itemFile, "name " + std::to_string(unfit->position) + " is empty");
-        }
-        ThrowUnfit(itemFile, "\"" + list[Slot(unfit->position)] + "\" appears twice (names " +
-                                 std::to_string(unfit->earlier) + " and " + std::to_string(unfit->position) + ")");
-    }
+    return !FindUnfitName(list);
 }
 
 }  // namespace
-
-std::optional<UnfitName> FindUnfitName(const ItemNames& list)
-{
-    std::unordered_map<std::string_view, Index> firstSeen;
-    for (Index position = 1; position <= ItemCount; ++position) {
-        const ItemName& name = list[Slot(position)];
-        if (name.empty()) {
-            return UnfitName{position, 0};
-        }
-        const auto [earlier, inserted] = firstSeen.emplace(name, position);
-        if (!inserted) {
-            return UnfitName{position, earlier->second};
-        }
-    }
-    return std::nullopt;
-}
 
 std::uint64_t TimeOfDay()
 {
@@ -100,9 +69,9 @@ Index Deal::DrawPosition()
     return PositionFromFraction(r);
 }
 
-ItemNames Deal::DealBoard(const ItemNames& list, const std::filesystem::path& itemFile)
+ItemNames Deal::DealBoard(const ItemNames& list)
 {
-    CheckDealable(list, itemFile);
+    assert(Dealable(list));
     ItemNames board;
     // The names are known to differ, so "already on the board" is tracked by list position.
     std::bitset<ItemCount> dealt;
@@ -110,7 +79,7 @@ ItemNames Deal::DealBoard(const ItemNames& list, const std::filesystem::path& it
     for (Index slot = 1; slot <= ItemCount; ++slot) {
         for (;;) {
             if (++draws > kMaxDraws) {
-                throw GameError("the deal of the item file " + PathText(itemFile) + " did not finish");
+                throw GameError("the deal did not finish: the board could not be filled");
             }
             const Index position = DrawPosition();
             if (!dealt[Slot(position)]) {

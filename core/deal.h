@@ -3,9 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <optional>
 
 #include "game_types.h"
 
@@ -16,14 +14,6 @@ std::uint64_t TimeOfDay();
 
 // A draw from a fraction r with 0 <= r < 1: floor(r * 66) + 1, in single precision.
 Index PositionFromFraction(float r);
-
-// What keeps a list from filling the board, at the first position in list order where it shows: an
-// empty name (earlier is 0), or a name already met at position earlier.
-struct UnfitName {
-    Index position;
-    Index earlier;
-};
-std::optional<UnfitName> FindUnfitName(const ItemNames& list);
 
 class Deal {
 public:
@@ -39,16 +29,15 @@ public:
     // tick still differ.
     Index DrawPosition();
 
-    // A new board, slot i for item button i, each name of list on exactly one slot.
-    // Throws GameError naming itemFile when list does not hold ItemCount different non-empty
-    // names, since no complete deal exists then, or holds a name longer than kMaxNameLength.
-    ItemNames DealBoard(const ItemNames& list, const std::filesystem::path& itemFile);
+    // A new board, slot i for item button i, each name of list on exactly one slot. list must be
+    // able to fill the board (list_check.h) with names of at most kMaxNameLength characters, as
+    // the list reader makes sure.
+    ItemNames DealBoard(const ItemNames& list);
 
     // Far above any deal's need (about 300 draws), so that no input can keep a deal running.
     static constexpr int kMaxDraws = 1'000'000;
     // The longest name, in characters, that the game accepts: a button shows a dozen, and the
-    // window would lay out a name of millions for minutes. The reader and DealBoard refuse a
-    // longer one.
+    // window would lay out a name of millions for minutes. The list reader refuses a longer one.
     static constexpr std::size_t kMaxNameLength = 255;
 
 private:

@@ -1,32 +1,24 @@
 #include "game.h"
 
-#include <new>
+#include <cassert>
 #include <utility>
 
 namespace tessary {
 
-Game::Game(GameView& view, CuePlayer& cues, std::filesystem::path itemFile, Deal deal)
-    : view_(view), cues_(cues), itemFile_(std::move(itemFile)), deal_(std::move(deal))
+Game::Game(GameView& view, CuePlayer& cues, std::unique_ptr<ListSource> list, Deal deal)
+    : view_(view), cues_(cues), list_(std::move(list)), deal_(std::move(deal))
 {
-}
-
-void Game::LoadAndDeal()
-{
-    NextPosition = 1;
-    try {
-        LoadItemList(ItemList, itemFile_);
-    } catch (const std::bad_alloc&) {
-        throw GameError("the item file " + PathText(itemFile_) + " could not be read: out of memory");
-    }
-    Board = deal_.DealBoard(ItemList, itemFile_);
-    for (Index index = 1; index <= ItemCount; ++index) {
-        view_.SetItemCaption(index, Board[Slot(index)]);
-    }
+    assert(list_ != nullptr);
 }
 
 void Game::StartGame()
 {
-    LoadAndDeal();
+    NextPosition = 1;
+    LoadItemList(ItemList, *list_);
+    Board = deal_.DealBoard(ItemList);
+    for (Index index = 1; index <= ItemCount; ++index) {
+        view_.SetItemCaption(index, Board[Slot(index)]);
+    }
 }
 
 void Game::JudgeClick(Index index)
@@ -48,12 +40,18 @@ void Game::JudgeClick(Index index)
 
 void Game::ResetGame()
 {
+    ClearGame();
+    StartGame();
+}
+
+void Game::ClearGame()
+{
+    NextPosition = ItemCount + 1;
     cues_.PlayCue(SoundCue::Horn);
     view_.SetRecordText("");
     for (Index index = 1; index <= ItemCount; ++index) {
         view_.SetItemEnabled(index, true);
     }
-    LoadAndDeal();
 }
 
 }  // namespace tessary

@@ -2,39 +2,43 @@
 // GameView and on the sound only through CuePlayer, so it runs without either.
 #pragma once
 
-#include <filesystem>
+#include <memory>
+#include <string>
 
 #include "deal.h"
 #include "game_types.h"
-#include "item_list.h"
+#include "list_source.h"
 
 namespace tessary {
 
 class Game {
 public:
-    // view and cues must outlive the game. itemFile is read at the start and at every reset.
-    Game(GameView& view, CuePlayer& cues, std::filesystem::path itemFile = DefaultItemFilePath(),
-         Deal deal = Deal());
+    // view and cues must outlive the game. list is read at the start and at every reset.
+    Game(GameView& view, CuePlayer& cues, std::unique_ptr<ListSource> list, Deal deal = Deal());
 
-    // Loads the item file and deals the first board. Throws GameError for an unusable item file.
+    // Reads the list and deals a board. Throws GameError for a list that cannot be had or used.
     void StartGame();
     // A click on item button index. An index outside 1..ItemCount, or a click after the last
     // correct pick, cannot come from the window and changes nothing.
     void JudgeClick(Index index);
-    // Clears the record, enables every button, reads the item file afresh, exactly as the start
-    // does, and deals. Throws GameError for an unusable item file.
+    // Clears the board (ClearGame), then reads the list afresh and deals, exactly as the start does
+    // (StartGame). Throws GameError as StartGame does.
     void ResetGame();
+    // The first half of a reset, for a front end whose list arrives some time after the click: the
+    // horn, the record emptied and every button enabled. No pick is taken until StartGame deals.
+    void ClearGame();
+
+    // The list as messages name it.
+    std::string ListName() const { return list_->Name(); }
 
     const ItemNames& GetItemList() const { return ItemList; }
     const ItemNames& GetBoard() const { return Board; }
     Index GetNextPosition() const { return NextPosition; }
 
 private:
-    void LoadAndDeal();
-
     GameView& view_;
     CuePlayer& cues_;
-    std::filesystem::path itemFile_;
+    std::unique_ptr<ListSource> list_;
     Deal deal_;
 
     ItemNames ItemList;

@@ -14,6 +14,8 @@ public:
     void Feed(std::string_view bytes);
     // True while every byte so far belongs to a well-formed sequence and none is left open.
     bool Valid() const { return valid_ && pending_ == 0; }
+    // True once a byte has broken the rules, whatever follows.
+    bool Broken() const { return !valid_; }
 
 private:
     bool valid_ = true;

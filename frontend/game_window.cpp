@@ -13,8 +13,11 @@
 
 #include <cassert>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
+#include "core/failure.h"
+#include "core/list_file.h"
 #include "window_layout_qt.h"
 
 namespace tessary {
@@ -90,7 +93,7 @@ Form1::Form1(CuePlayer& cues, std::filesystem::path itemFile, FailureBox failure
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       failureBox_(std::move(failureBox)),
-      game_(*this, cues, std::move(itemFile))
+      game_(*this, cues, std::make_unique<ListFile>(std::move(itemFile)))
 {
     assert(failureBox_);
     setObjectName(QStringLiteral("Form1"));
@@ -150,8 +153,8 @@ bool Form1::Attempt(Operation operation)
     try {
         operation();
         return true;
-    } catch (const std::exception& failure) {
-        Fail(failure);
+    } catch (...) {
+        Fail(DescribeFailure(std::current_exception(), game_.ListName()));
         return false;
     }
 }
@@ -171,12 +174,12 @@ void Form1::Command2Click()
     Attempt([this] { game_.ResetGame(); });
 }
 
-void Form1::Fail(const std::exception& failure)
+void Form1::Fail(const std::string& message)
 {
     // One line, so that whoever ran the program can read the cause even without the box.
-    std::fprintf(stderr, "tessary: %s\n", failure.what());
+    std::fprintf(stderr, "tessary: %s\n", message.c_str());
     std::fflush(stderr);
-    failureBox_(isVisible() ? this : nullptr, windowTitle(), QString::fromUtf8(failure.what()));
+    failureBox_(isVisible() ? this : nullptr, windowTitle(), QString::fromStdString(message));
     // The game cannot go on: end the event loop, if it runs, with a failure status. At the load
     // the caller sees false and never starts it.
     QCoreApplication::exit(1);

@@ -8,12 +8,12 @@
 #include <QWidget>
 
 #include <array>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "core/game.h"
+#include "core/paths.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -59,8 +59,8 @@ private:
     // in any way, tells the player and ends the program. True when it did not fail.
     template <typename Operation>
     bool Attempt(Operation operation);
-    // One line "tessary: <failure>" on standard error, the box, and the end with status 1.
-    void Fail(const std::exception& failure);
+    // One line "tessary: <message>" on standard error, the box, and the end with status 1.
+    void Fail(const std::string& message);
 
     QPlainTextEdit* text1_ = nullptr;
     QPushButton* command2_ = nullptr;

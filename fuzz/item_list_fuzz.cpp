@@ -10,13 +10,14 @@
 
 #include "core/deal.h"
 #include "core/item_list.h"
+#include "core/list_file.h"
 #include "core/text_encoding.h"
 #include "fuzz_support.h"
 
 namespace tessary::fuzz {
 namespace {
 
-constexpr std::size_t kBlockSize = 64 * 1024;  // the file reader's block
+constexpr std::size_t kBlockSize = ListFile::kBlockSize;
 
 struct Outcome {
     ItemFields fields;
@@ -48,8 +49,7 @@ bool StartsWithAny(std::string_view text, std::initializer_list<std::string_view
 
 void CheckMemoryRead(std::string_view bytes)
 {
-    const std::filesystem::path file = "/fuzz/data.txt";
-    const Outcome outcome = Run([&] { return ReadItemFields(bytes, file); });
+    const Outcome outcome = Run([&] { return ReadItemFields(bytes, "/fuzz/data.txt"); });
     if (outcome.error) {
         const std::string& error = *outcome.error;
         Check(StartsWithAny(error, {"too many names in the item file: /fuzz/data.txt (more than 66: the 67th is on line ",
@@ -86,9 +86,33 @@ void CheckFileRead(std::string_view bytes, bool acrossBlocks)
     text.append(bytes);
     const ScratchDir& scratch = Scratch();
     scratch.Write(text);
-    const Outcome fromFile = Run([&] { return LoadItemFields(scratch.ItemFile()); });
-    const Outcome fromMemory = Run([&] { return ReadItemFields(text, scratch.ItemFile()); });
+    ListFile file(scratch.ItemFile());
+    const Outcome fromFile = Run([&] {
+        ItemListReader reader(file.Name());
+        file.Read(reader);
+        return reader.FinishFields();
+    });
+    const Outcome fromMemory = Run([&] { return ReadItemFields(text, file.Name()); });
     Check(fromFile == fromMemory, "a file reads, or fails, exactly as its bytes in memory");
+}
+
+// Blocks of any size, cut anywhere (inside a UTF-16 unit, a UTF-8 sequence or a byte-order mark),
+// read as the whole text does; and once refused, the reader refuses every further block.
+void CheckSplitRead(std::string_view bytes)
+{
+    const Outcome whole = Run([&] { return ReadItemFields(bytes, "/fuzz/data.txt"); });
+    std::size_t blockSize = Digest(bytes) % 7 + 1;
+    const Outcome split = Run([&] {
+        ItemListReader reader("/fuzz/data.txt");
+        bool refused = false;
+        for (std::size_t at = 0; at < bytes.size(); at += blockSize, blockSize = blockSize % 5 + 1) {
+            const bool taken = reader.Feed(bytes.substr(at, blockSize));
+            Check(!(refused && taken), "a refused list stays refused");
+            refused = !taken;
+        }
+        return reader.FinishFields();
+    });
+    Check(whole == split, "a list reads the same however its bytes are split");
 }
 
 }  // namespace
@@ -99,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace tessary::fuzz;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     CheckMemoryRead(bytes);
+    CheckSplitRead(bytes);
     // A whole block per run is slow, so only some inputs, chosen by their content, cross it.
     const bool acrossBlocks = size < kBlockSize && Digest(bytes) % 32 == 0;
     CheckFileRead(bytes, acrossBlocks);

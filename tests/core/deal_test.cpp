@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "core/list_check.h"
 #include "fakes.h"
 
 namespace tessary {
@@ -66,7 +67,7 @@ TEST(DealBoard, PutsEachNameOnExactlyOneButton)
     const ItemNames list = DistinctNames();
     Deal deal = FixedDeal(42);
     for (int round = 0; round < 20; ++round) {
-        ItemNames board = deal.DealBoard(list, "data.txt");
+        ItemNames board = deal.DealBoard(list);
         std::sort(board.begin(), board.end());
         ItemNames sorted = list;
         std::sort(sorted.begin(), sorted.end());
@@ -80,38 +81,28 @@ TEST(DealBoard, NamesDifferingOnlyInCaseAreBothDealt)
     list[0] = "iron";
     list[1] = "Iron";
     Deal deal = FixedDeal(3);
-    const ItemNames board = deal.DealBoard(list, "data.txt");
+    const ItemNames board = deal.DealBoard(list);
     EXPECT_EQ(std::count(board.begin(), board.end(), "iron"), 1);
     EXPECT_EQ(std::count(board.begin(), board.end(), "Iron"), 1);
 }
 
-TEST(DealBoard, UnfitListIsRefusedWithItsFirstProblem)
+TEST(FindUnfitName, FindsTheFirstProblemInListOrder)
 {
-    Deal deal = FixedDeal(5);
     ItemNames list = DistinctNames();
+    EXPECT_FALSE(FindUnfitName(list));
     list[25] = "Iron";
     list[39] = "Iron";
     list[50] = "";
-    EXPECT_THROW(
-        {
-            try {
-                deal.DealBoard(list, "/games/data.txt");
-            } catch (const GameError& error) {
-                EXPECT_STREQ(error.what(),
-                             "the item file /games/data.txt does not hold 66 different names: "
-                             "\"Iron\" appears twice (names 26 and 40)");
-                throw;
-            }
-        },
-        GameError);
+    auto unfit = FindUnfitName(list);
+    ASSERT_TRUE(unfit);
+    EXPECT_EQ(unfit->position, 40);
+    EXPECT_EQ(unfit->earlier, 26);
 
     list[11] = "";
-    try {
-        deal.DealBoard(list, "/games/data.txt");
-        FAIL() << "an empty name was dealt";
-    } catch (const GameError& error) {
-        EXPECT_STREQ(error.what(), "the item file /games/data.txt does not hold 66 different names: name 12 is empty");
-    }
+    unfit = FindUnfitName(list);
+    ASSERT_TRUE(unfit);
+    EXPECT_EQ(unfit->position, 12);
+    EXPECT_EQ(unfit->earlier, 0);
 }
 
 TEST(DealBoard, EachNameIsEquallyLikelyOnEachButton)
@@ -122,7 +113,7 @@ TEST(DealBoard, EachNameIsEquallyLikelyOnEachButton)
     Deal deal = FixedDeal(2024);
     std::vector<int> counts(ItemCount * ItemCount);
     for (int d = 0; d < kDeals; ++d) {
-        const ItemNames board = deal.DealBoard(list, "data.txt");
+        const ItemNames board = deal.DealBoard(list);
         for (std::size_t slot = 0; slot < board.size(); ++slot) {
             const auto position = std::find(list.begin(), list.end(), board[slot]) - list.begin();
             ++counts[static_cast<std::size_t>(position) * ItemCount + slot];

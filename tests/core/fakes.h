@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/game_types.h"
+#include "core/list_source.h"
 
 namespace tessary::testing {
 
@@ -77,6 +78,31 @@ private:
             calls.push_back(std::move(call));
         }
     }
+};
+
+// A list held in memory, fed to the reader in blocks of blockSize bytes; counts what it has fed.
+class ListText : public ListSource {
+public:
+    explicit ListText(std::string text, std::size_t size = 4096, std::string listName = "/games/data.txt")
+        : bytes(std::move(text)), blockSize(size), name(std::move(listName))
+    {
+    }
+    std::string Name() const override { return name; }
+    void Read(ItemListReader& reader) override
+    {
+        for (std::size_t at = 0; at < bytes.size(); at += blockSize) {
+            const std::string_view block = std::string_view(bytes).substr(at, blockSize);
+            fed += block.size();
+            if (!reader.Feed(block)) {
+                return;
+            }
+        }
+    }
+
+    std::string bytes;
+    std::size_t blockSize;
+    std::string name;
+    std::size_t fed = 0;
 };
 
 // A folder of its own under the system's temporary folder, removed with everything in it.

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <new>
 #include <random>
 
+#include "core/failure.h"
+#include "core/list_file.h"
+#include "core/paths.h"
 #include "fakes.h"
 
 namespace tessary {
@@ -22,7 +27,7 @@ protected:
 
     Game MakeGame(std::uint64_t start = 99)
     {
-        return Game(window, window, itemFile, Deal([] { return std::uint64_t{1234}; }, start));
+        return Game(window, window, std::make_unique<ListFile>(itemFile), Deal([] { return std::uint64_t{1234}; }, start));
     }
 
     Calls TakeCalls() { return std::exchange(window.calls, {}); }
@@ -199,6 +204,39 @@ TEST_F(GameTest, UnusableFileFailsTheStartAndTheReset)
     EXPECT_THROW(game.ResetGame(), GameError);
     std::filesystem::remove(itemFile);
     EXPECT_THROW(game.ResetGame(), GameError);
+}
+
+TEST_F(GameTest, ClearingIsTheResetBeforeTheListIsRead)
+{
+    // A front end whose list arrives later clears the board at the click and deals once it has come.
+    Game game = MakeGame();
+    game.StartGame();
+    PickNext(game, 3);
+    TakeCalls();
+    game.ClearGame();
+    const Calls cleared = TakeCalls();
+    ASSERT_EQ(cleared.size(), 2u + ItemCount);
+    EXPECT_EQ(cleared[0], "PlayCue Horn");
+    EXPECT_EQ(cleared[1], "SetRecordText ''");
+    game.JudgeClick(window.ButtonOf(names[3]));
+    game.JudgeClick(window.ButtonOf(names[0]));
+    EXPECT_TRUE(TakeCalls().empty()) << "a pick was taken between the clearing and the deal";
+    game.StartGame();
+    EXPECT_EQ(game.GetNextPosition(), 1);
+    PickNext(game, 1);
+    EXPECT_EQ(window.record, names[0] + ", ");
+}
+
+TEST(DescribeFailure, WordsEveryFailureForThePlayer)
+{
+    const auto describe = [](auto failure) {
+        return DescribeFailure(std::make_exception_ptr(failure), "/games/data.txt");
+    };
+    EXPECT_EQ(describe(GameError("the item file was not found: /games/data.txt")),
+              "the item file was not found: /games/data.txt");
+    EXPECT_EQ(describe(std::bad_alloc()), "not enough memory to read the item file /games/data.txt");
+    EXPECT_EQ(describe(std::runtime_error("the window is gone")), "the game failed: the window is gone");
+    EXPECT_EQ(describe(42), "the game failed for a reason it cannot name");
 }
 
 TEST_F(GameTest, DealAfterResetIgnoresTheButtonANameHadBefore)

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/list_check.h"
+#include "core/list_file.h"
+#include "core/paths.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,21 +20,62 @@ using testing::SampleNames;
 using testing::TempDir;
 using namespace std::string_view_literals;
 
-std::vector<std::string> Fields(std::string_view text)
+// The fields of text fed to the reader whole, or cut before each of the given offsets.
+std::vector<std::string> Fields(std::string_view text, const std::vector<std::size_t>& cuts = {})
 {
-    const ItemFields fields = ReadItemFields(text, "data.txt");
+    ItemListReader reader("data.txt");
+    std::size_t from = 0;
+    for (const std::size_t cut : cuts) {
+        reader.Feed(text.substr(from, cut - from));
+        from = cut;
+    }
+    reader.Feed(text.substr(from));
+    const ItemFields fields = reader.FinishFields();
     return {fields.names.begin(), fields.names.begin() + fields.count};
 }
 
-// What reading text as a whole list says: "" when it can fill the board, else the failure.
-std::string Refusal(std::string_view text)
+// What reading text as a whole list says: "" when it can fill the board, else the failure. Fed
+// in blocks of blockSize bytes, or whole.
+std::string Refusal(std::string_view text, std::size_t blockSize = std::string_view::npos)
 {
     try {
-        CheckItemFields(ReadItemFields(text, "/games/data.txt"), "/games/data.txt");
+        ItemListReader reader("/games/data.txt");
+        for (std::size_t at = 0; at < text.size() && reader.Feed(text.substr(at, blockSize)); at += blockSize) {
+        }
+        reader.Finish();
         return "";
     } catch (const GameError& error) {
         return error.what();
     }
+}
+
+// Ways to cut text into blocks: into single bytes, and in two at every offset of a short text (at
+// a few of a long one).
+std::vector<std::vector<std::size_t>> Cuts(std::string_view text)
+{
+    std::vector<std::vector<std::size_t>> cuts(1);
+    for (std::size_t at = 1; at < text.size(); ++at) {
+        cuts[0].push_back(at);
+    }
+    const std::size_t step = text.size() <= 300 ? 1 : text.size() / 97;
+    for (std::size_t at = 1; at < text.size(); at += step) {
+        cuts.push_back({at});
+    }
+    return cuts;
+}
+
+ItemFields LoadFields(const std::filesystem::path& path)
+{
+    ListFile file(path);
+    ItemListReader reader(file.Name());
+    file.Read(reader);
+    return reader.FinishFields();
+}
+
+void LoadItemList(ItemNames& list, const std::filesystem::path& path)
+{
+    ListFile file(path);
+    tessary::LoadItemList(list, file);
 }
 
 // UTF-16 text, little-endian unless told otherwise, from code units.
@@ -62,6 +107,13 @@ class ItemFileFields : public ::testing::TestWithParam<FieldCase> {};
 TEST_P(ItemFileFields, ReadsAsDocumented)
 {
     EXPECT_EQ(Fields(GetParam().text), GetParam().fields);
+}
+
+TEST_P(ItemFileFields, ReadTheSameHoweverTheBytesAreSplit)
+{
+    for (const auto& cuts : Cuts(GetParam().text)) {
+        ASSERT_EQ(Fields(GetParam().text, cuts), GetParam().fields) << cuts.size() << " cuts from " << cuts.front();
+    }
 }
 
 // clang-format off
@@ -145,6 +197,14 @@ TEST_P(ItemFileRefusals, SayWhatIsWrongAndWhere)
     EXPECT_EQ(Refusal(GetParam().text), message.empty() ? "" : "the item file /games/data.txt " + message);
 }
 
+TEST_P(ItemFileRefusals, AreTheSameHoweverTheBytesAreSplit)
+{
+    const std::string whole = Refusal(GetParam().text);
+    for (const std::size_t blockSize : {1, 2, 3, 7, 64}) {
+        ASSERT_EQ(Refusal(GetParam().text, blockSize), whole) << "in blocks of " << blockSize;
+    }
+}
+
 std::string Lines(int from, int to)
 {
     std::string text;
@@ -185,8 +245,29 @@ INSTANTIATE_TEST_SUITE_P(NotAList, ItemFileRefusals, ::testing::Values(
 
 TEST(ItemFile, SixtySeventhFieldFailsNamingTheFileAndItsLine)
 {
-    EXPECT_EQ(Refusal(CrlfLines(SampleNames(66)) + "\r\n\r\nName67\r\n"),
-              "too many names in the item file: /games/data.txt (more than 66: the 67th is on line 69)");
+    // Whatever else is wrong with it, the 67th field is one too many.
+    for (const std::string& field : {std::string("Name67"), std::string(300, 'x'), std::string("Na\0me", 5), std::string(",")}) {
+        EXPECT_EQ(Refusal(CrlfLines(SampleNames(66)) + "\r\n\r\n" + field + "\r\n"),
+                  "too many names in the item file: /games/data.txt (more than 66: the 67th is on line 69)");
+    }
+}
+
+TEST(ItemFile, ReadingStopsAtTheRefusal)
+{
+    // A list of endless names is refused at its 67th, a single endless line at its 256th character:
+    // either way after the first block, however long the rest.
+    for (const std::string& line : {CrlfLines(SampleNames(1000)), std::string(1000 * 1000, 'x')}) {
+        testing::ListText list(line + std::string(10 * 1000 * 1000, 'y'), 64 * 1024);
+        ItemListReader reader(list.Name());
+        list.Read(reader);
+        EXPECT_TRUE(reader.Refused());
+        EXPECT_EQ(list.fed, 64u * 1024);
+    }
+    // Blank lines are read through to the names after them.
+    testing::ListText blanks(std::string(3 * 1000 * 1000, '\n') + CrlfLines(SampleNames()), 64 * 1024);
+    ItemNames names;
+    LoadItemList(names, blanks);
+    EXPECT_EQ(names[65], "Name66");
 }
 
 TEST(ItemFile, ListIsReplacedWholeOrNotAtAll)
@@ -218,11 +299,11 @@ TEST(ItemFile, LargeFileIsReadAcrossBlocks)
     TempDir dir;
     const std::string mark = "\xEF\xBB\xBF";
     const std::string blanks = std::string(64 * 1024 - 1 - mark.size(), '\n');
-    const ItemFields fields = LoadItemFields(dir.Write("data.txt", mark + blanks + "\xC3\xB6\r\nb\r\n"));
+    const ItemFields fields = LoadFields(dir.Write("data.txt", mark + blanks + "\xC3\xB6\r\nb\r\n"));
     ASSERT_EQ(fields.count, 2);
     EXPECT_EQ(fields.names[0], "\xC3\xB6");
     EXPECT_EQ(fields.lines[0], static_cast<std::int64_t>(blanks.size() + 1));
-    EXPECT_EQ(LoadItemFields(dir.Write("data.txt", Utf16(u"\uFEFF" + std::u16string(32 * 1024 - 2, u'\n') + u"\U0001F600b")))
+    EXPECT_EQ(LoadFields(dir.Write("data.txt", Utf16(u"\uFEFF" + std::u16string(32 * 1024 - 2, u'\n') + u"\U0001F600b")))
                   .names[0],
               "\xF0\x9F\x98\x80" "b");
 }

@@ -374,7 +374,7 @@ TEST_F(WindowTest, FailedResetIsReportedAndEndsTheProgramWithStatusOne)
         EXPECT_TRUE(failures_[0].hadParent);
         EXPECT_EQ(failures_[0].message.toStdString(),
                   listShrank ? "the item file " + PathText(itemFile_) + " holds 10 names; it must hold 66 different names"
-                             : "std::bad_alloc");
+                             : "not enough memory to read the item file " + PathText(itemFile_));
         EXPECT_EQ(errors, "tessary: " + failures_[0].message.toStdString() + "\n");
         EXPECT_EQ(cues_.played, std::vector{SoundCue::Horn});
     }

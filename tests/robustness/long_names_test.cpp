@@ -2,9 +2,12 @@
 // characters, on its button or in the record box, so the game refuses such a list as it reads it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "core/game.h"
+#include "core/list_file.h"
+#include "core/paths.h"
 #include "tests/core/fakes.h"
 
 namespace tessary {
@@ -23,7 +26,7 @@ protected:
     std::string StartOn(const std::string& bytes)
     {
         window.logging = false;
-        Game game(window, window, dir.Write("data.txt", bytes));
+        Game game(window, window, std::make_unique<ListFile>(dir.Write("data.txt", bytes)));
         try {
             game.StartGame();
             return "";
@@ -77,7 +80,7 @@ TEST_F(LongNames, HugeNameTwiceGivesAShortMessage)
 TEST_F(LongNames, LongNameAtAResetEndsTheGame)
 {
     auto names = SampleNames();
-    Game game(window, window, dir.Write("data.txt", CrlfLines(names)));
+    Game game(window, window, std::make_unique<ListFile>(dir.Write("data.txt", CrlfLines(names))));
     game.StartGame();
     names[65] = std::string(300, 'w');
     dir.Write("data.txt", CrlfLines(names));

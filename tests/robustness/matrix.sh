@@ -85,6 +85,9 @@ done
 
 # The toolkit's own files go to the case's folder, not the user's; the program reads none of this.
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
+# No session bus: without one the desktop's bus library would start a bus of its own and leave its
+# address file in the home folder, which is none of the program's doing.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-session-bus
 # A sound device that plays into nothing, so that the wave files are opened and decoded.
 export SDL_AUDIODRIVER=dummy
 unset WAYLAND_DISPLAY
@@ -444,6 +447,19 @@ help | version | misuse)
     [[ $status == "$expected_status" ]] || fail "exit status $status, not $expected_status"
     grep -qxF "$text" "$work/$stream" || fail "no line '$text' on $stream: $(cat "$work/$stream")"
     [[ -z $(xdotool search --name "^$TITLE\$" 2>/dev/null || true) ]] || fail "a window was shown"
+    if [[ $case_name == misuse ]]; then
+        # Each misuse is named for what it is.
+        for misuse in "one two|a second list, two: the game plays one list at a time" \
+                      "--help x|--help takes nothing else: x" "a.txt --version|--version takes nothing else: a.txt" \
+                      "a.txt --bogus|unknown option --bogus"; do
+            read -ra arguments <<<"${misuse%%|*}"
+            launch
+            ended
+            [[ $status == 2 ]] || fail "exit status $status for '${arguments[*]}', not 2"
+            [[ $(head -n 1 "$work/stderr") == "tessary: ${misuse#*|}" ]] ||
+                fail "'${arguments[*]}' said: $(head -n 1 "$work/stderr")"
+        done
+    fi
     ;;
 waves_missing | waves_empty | waves_truncated | waves_garbage)
     for wave in "${WAVES[@]}"; do

@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/game.h"
+#include "core/list_file.h"
+#include "core/paths.h"
 #include "tests/core/fakes.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -115,7 +118,7 @@ class Soak {
 public:
     Soak()
         : itemFile_(dir_.Write("data.txt", files_[0].bytes)),
-          game_(window_, cues_, itemFile_, Deal([] { return std::uint64_t{41}; }, 7))
+          game_(window_, cues_, std::make_unique<ListFile>(itemFile_), Deal([] { return std::uint64_t{41}; }, 7))
     {
         window_.logging = false;
         game_.StartGame();
