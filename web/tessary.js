@@ -1,6 +1,6 @@
 // Tessary in the browser: the window, the sound cues and the list of the page, around the core in
 // WebAssembly (tessary-core.js, imported once the list has been asked for), which holds every rule
-// of the game.
+// of the game and reads the list as the page feeds it the bytes.
 const form = document.getElementById('Form1');
 const failureBox = document.getElementById('Failure');
 const offlineLine = document.getElementById('Offline');
@@ -243,8 +243,6 @@ class GameWindow {
             form.style.setProperty(`--${name}-edge`, darker(rgb));
         }
 
-        this.record = '';
-        this.captions = new Array(layout.command1.length).fill('');
         this.text1 = this.place(document.createElement('textarea'), layout.text1, fonts.text1);
         this.text1.id = 'Text1';
         this.text1.readOnly = true;
@@ -301,13 +299,8 @@ class GameWindow {
         this.command1.forEach(button => { button.disabled = false; });
     }
 
-    // The GameView of the core.
-    getItemCaption(index) {
-        return this.captions[index - 1];
-    }
-
+    // The GameView of the core, which keeps what it has shown.
     setItemCaption(index, text) {
-        this.captions[index - 1] = text;
         const button = this.command1[index - 1];
         // Names are text, never markup.
         button.textContent = text;
@@ -339,12 +332,7 @@ class GameWindow {
         }
     }
 
-    getRecordText() {
-        return this.record;
-    }
-
     setRecordText(text) {
-        this.record = text;
         this.text1.value = text;
         // The newest names are the ones the player looks for. An empty box has nothing to scroll,
         // and asking its height would lay out the page before the board is dealt.
@@ -358,39 +346,81 @@ function itemButtonName(index) {
     return `Item button ${index}`;
 }
 
+// ---- The core ----
+
+// The core's entry points for the page (web/bindings.cpp). Those that run the game return the
+// message to show when it must end, empty on success.
+class Core {
+    constructor(module) {
+        this.module = module;
+        this.encoder = new TextEncoder();
+        ({layout: this.layout, sounds: this.sounds, unavailable: this.kinds} = JSON.parse(this.text(module._tessary_page())));
+    }
+
+    text(pointer) {
+        return this.module.UTF8ToString(pointer);
+    }
+
+    // bytes into the core's buffer; returns their count.
+    put(bytes) {
+        const at = this.module._tessary_buffer(bytes.length);
+        this.module.HEAPU8.set(bytes, at);
+        return bytes.length;
+    }
+
+    // A new game on the list named name, whose bytes are fed next.
+    open(name) {
+        return this.text(this.module._tessary_open(this.put(this.encoder.encode(name))));
+    }
+
+    // The next block of the list's bytes; false once the core has refused the list.
+    feed(block) {
+        return Boolean(this.module._tessary_feed(this.put(block)));
+    }
+
+    unavailable({kind, detail}) {
+        this.module._tessary_unavailable(this.kinds[kind], this.put(this.encoder.encode(detail)));
+    }
+
+    startGame() {
+        return this.text(this.module._tessary_start_game());
+    }
+
+    judgeClick(index) {
+        return this.text(this.module._tessary_judge_click(index));
+    }
+
+    clearGame() {
+        return this.text(this.module._tessary_clear_game());
+    }
+}
+
 // ---- The page ----
 
-// The game on one list at a time. Starts, resets and drops take turns, since a list is read before
-// the core is told to start or reset; a click on an item button while one is under way is not
-// taken, as the board it was aimed at is about to go.
+// The game on one list at a time, as the desktop window plays it. Loads, resets and drops take
+// turns, since a list arrives some time after they are asked for; a click on an item button while
+// one is under way is not taken, as the board it was aimed at is about to go. Each handler ends in
+// the failure box when anything fails, and once it is up nothing else runs.
 class Page {
     constructor(core, gameWindow, sounds) {
         this.core = core;
         this.gameWindow = gameWindow;
-        this.view = core.GameView.implement({
-            getItemCaption: index => gameWindow.getItemCaption(index),
+        this.sounds = sounds;
+        core.module.page = {
             setItemCaption: (index, text) => gameWindow.setItemCaption(index, text),
             setItemEnabled: (index, enabled) => gameWindow.setItemEnabled(index, enabled),
-            getRecordText: () => gameWindow.getRecordText(),
             setRecordText: text => gameWindow.setRecordText(text),
-        });
-        this.sounds = sounds;
-        this.cues = core.CuePlayer.implement({playCue: file => sounds.play(file)});
-        this.game = null;
+            playCue: file => sounds.play(file),
+        };
         this.list = null;
-        this.copy = null;
-        this.readAt = null;
+        this.ended = false;
         this.turns = Promise.resolve();
         this.turnsWaiting = 0;
 
         gameWindow.command1.forEach((button, slot) => {
-            button.addEventListener('click', () => {
-                if (this.turnsWaiting === 0) {
-                    this.game?.judgeClick(slot + 1);
-                }
-            });
+            button.addEventListener('click', () => this.command1Click(slot + 1));
         });
-        gameWindow.command2.addEventListener('click', () => this.inTurn(() => this.reset()));
+        gameWindow.command2.addEventListener('click', () => this.command2Click());
         addEventListener('dragover', event => {
             if (event.dataTransfer.types.includes('Files')) {
                 event.preventDefault();
@@ -400,76 +430,105 @@ class Page {
             const file = event.dataTransfer.files[0];
             if (file) {
                 event.preventDefault();
-                this.inTurn(() => this.play(new DroppedList(file)));
+                this.inTurn(() => this.load(new DroppedList(file)));
             }
         });
     }
 
-    inTurn(action) {
-        ++this.turnsWaiting;
-        this.turns = this.turns.then(action).catch(error => console.error(error)).finally(() => --this.turnsWaiting);
+    // A new game on list, on a clear board. opening: the list's bytes, if already asked for.
+    async load(list, opening = list.open()) {
+        this.list = list;
+        const failure = this.core.open(list.name);
+        if (failure !== '') {
+            return failure;
+        }
+        this.gameWindow.clear();
+        return this.start(await this.read(list, opening));
     }
 
-    // The list's current bytes into the core's file system, or no file when they cannot be had.
-    // Returns the failure to show, empty when the list was read, and notes where it came from.
-    async keep(list, opening) {
-        const blocks = [];
-        let opened = null;
+    command1Click(index) {
+        if (this.turnsWaiting === 0) {
+            this.attempt(() => this.core.judgeClick(index));
+        }
+    }
+
+    // As on the desktop: the horn, the record emptied and the buttons enabled at once, then the list
+    // read afresh and dealt.
+    command2Click() {
+        this.inTurn(async () => this.core.clearGame() || this.start(await this.read(this.list, this.list.open())));
+    }
+
+    inTurn(operation) {
+        ++this.turnsWaiting;
+        this.turns = this.turns.then(() => this.attempt(operation)).finally(() => --this.turnsWaiting);
+    }
+
+    // Runs a handler: a failure in the core's words, or any error of the page's own, ends the game.
+    async attempt(operation) {
+        if (this.ended) {
+            return;
+        }
+        let failure;
+        try {
+            failure = await operation();
+        } catch (error) {
+            failure = `the game failed: ${error.message}`;
+        }
+        if (failure) {
+            this.fail(failure);
+        }
+    }
+
+    // Feeds the core the list's current bytes, block by block as they arrive, and stops reading
+    // once it has refused them. Returns where they came from: a copy to keep, or the time of the
+    // kept copy they are.
+    async read(list, opening) {
+        let opened = {};
         try {
             opened = await opening;
             if (opened.body !== null) {
                 await feedStream(opened.body, block => {
-                    blocks.push(block);
-                    opened.copy?.add(block);
-                    return true;
+                    const taken = this.core.feed(block);
+                    if (taken) {
+                        opened.copy?.add(block);
+                    }
+                    return taken;
                 }, list.broken);
             }
         } catch (error) {
-            opened?.copy?.drop();
+            opened.copy?.drop();
             if (!(error instanceof ListUnavailable)) {
                 throw error;
             }
-            this.core.removeList(list.name);
-            return error.kind === 'NoNetwork' ? `the network cannot be reached to read the item file ${list.name}` : '';
+            this.core.unavailable(error);
+            return {};
         }
-        this.copy = opened.copy ?? null;
-        this.readAt = opened.readAt ?? null;
-        return this.core.storeList(list.name, new Uint8Array(await new Blob(blocks).arrayBuffer()));
+        return opened;
     }
 
-    // A new game on list, on a clear board. opening: the list's bytes, if already asked for.
-    async play(list, opening = list.open()) {
-        this.list = list;
-        const failure = await this.keep(list, opening);
-        this.game?.delete();
-        this.game = new this.core.PageGame(this.view, this.cues, list.name);
-        this.gameWindow.clear();
-        this.show(failure || this.game.startGame());
-    }
-
-    async reset() {
-        const failure = await this.keep(this.list, this.list.open());
-        this.show(failure || this.game.resetGame());
-    }
-
-    // The board, or the failure in its place: without a list there is no game, so the board goes.
-    show(failure) {
-        form.hidden = failure !== '';
-        if (failure === '') {
-            this.copy?.keep();
-            this.gameWindow.showOffline(this.readAt === null ? '' : offlineNote(this.list.name, this.readAt));
-            afterPaint(() => {
-                this.sounds.prepare();
-                keepOffline();
-            });
-        } else {
-            this.copy?.drop();
-            this.gameWindow.showOffline('');
-            this.game.delete();
-            this.game = null;
-            showFailure(failure, this.gameWindow.layout.caption);
+    // The list fed, read and dealt by the core.
+    start({copy = null, readAt = null}) {
+        const failure = this.core.startGame();
+        if (failure !== '') {
+            copy?.drop();
+            return failure;
         }
-        this.copy = null;
+        copy?.keep();
+        this.gameWindow.showOffline(readAt === null ? '' : offlineNote(this.list.name, readAt));
+        form.hidden = false;
+        afterPaint(() => {
+            this.sounds.prepare();
+            keepOffline();
+        });
+        return '';
+    }
+
+    // The message in its box, and the end of the game: the board goes, and nothing runs again.
+    fail(message) {
+        this.ended = true;
+        form.hidden = true;
+        this.gameWindow.showOffline('');
+        showFailure(message, this.gameWindow.layout.caption);
     }
 }
 
@@ -547,10 +606,9 @@ async function main() {
     const opening = list?.open();
     opening?.catch(() => {});
     const newVersion = takeNewVersion(() => opening?.then(opened => opened.body?.cancel(), () => {}));
-    // The core's wasm compiling while the module's script loads.
     const compiling = WebAssembly.compileStreaming(fetch('tessary-core.wasm'));
     const {default: createTessaryCore} = await import('./tessary-core.js');
-    const core = await createTessaryCore({
+    const module = await createTessaryCore({
         instantiateWasm(imports, receive) {
             compiling.then(module => WebAssembly.instantiate(module, imports)).then(instance => receive(instance));
             return {};
@@ -559,13 +617,14 @@ async function main() {
     if (await newVersion) {
         return;
     }
-    const gameWindow = new GameWindow(core.layout());
-    const page = new Page(core, gameWindow, new CueSounds(core.sounds()));
+    const core = new Core(module);
+    const gameWindow = new GameWindow(core.layout);
+    const page = new Page(core, gameWindow, new CueSounds(core.sounds));
     if (refusal !== '') {
-        showFailure(refusal, gameWindow.layout.caption);
+        page.fail(refusal);
         return;
     }
-    page.inTurn(() => page.play(list, opening));
+    page.inTurn(() => page.load(list, opening));
 }
 
 main().catch(error => {
