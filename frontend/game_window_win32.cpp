@@ -7,6 +7,8 @@
 #include <cwchar>
 #include <utility>
 
+#include "core/failure.h"
+#include "core/list_file.h"
 #include "frontend/resource_ids_win32.h"
 #include "frontend/window_layout.h"
 
@@ -206,7 +208,7 @@ struct Form1::Gdi {
 };
 
 Form1::Form1(CuePlayer& cues, std::filesystem::path itemFile, FailureBox failureBox)
-    : failureBox_(std::move(failureBox)), game_(*this, cues, std::move(itemFile))
+    : failureBox_(std::move(failureBox)), game_(*this, cues, std::make_unique<ListFile>(std::move(itemFile)))
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterFormClass(instance, WindowProc);
@@ -285,8 +287,8 @@ bool Form1::Attempt(Operation operation)
     try {
         operation();
         return true;
-    } catch (const std::exception& failure) {
-        Fail(failure);
+    } catch (...) {
+        Fail(DescribeFailure(std::current_exception(), game_.ListName()));
         return false;
     }
 }
@@ -334,13 +336,13 @@ void Form1::Command2Click()
     Attempt([this] { game_.ResetGame(); });
 }
 
-void Form1::Fail(const std::exception& failure)
+void Form1::Fail(const std::string& message)
 {
     // One line, so that whoever ran the program can read the cause even without the box.
-    std::fprintf(stderr, "tessary: %s\n", failure.what());
+    std::fprintf(stderr, "tessary: %s\n", message.c_str());
     std::fflush(stderr);
     exitStatus_ = 1;
-    failureBox_(hwnd_ != nullptr && IsWindowVisible(hwnd_) ? hwnd_ : nullptr, failure.what());
+    failureBox_(hwnd_ != nullptr && IsWindowVisible(hwnd_) ? hwnd_ : nullptr, message);
     if (hwnd_ != nullptr) {
         DestroyWindow(hwnd_);
     }

@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include <array>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,6 +17,7 @@
 #include <string_view>
 
 #include "core/game.h"
+#include "core/paths.h"
 
 namespace tessary {
 
@@ -75,8 +75,8 @@ private:
     // in any way, tells the player and ends the program. True when it did not fail.
     template <typename Operation>
     bool Attempt(Operation operation);
-    // One line "tessary: <failure>" on standard error, the box, and the end with status 1.
-    void Fail(const std::exception& failure);
+    // One line "tessary: <message>" on standard error, the box, and the end with status 1.
+    void Fail(const std::string& message);
     void DrawButton(const DRAWITEMSTRUCT& item) const;
 
     FailureBox failureBox_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 
 #include "core/game.h"
 #include "core/item_list.h"
+#include "core/list_file.h"
+#include "core/paths.h"
 #include "fuzz_support.h"
 #include "tests/core/fakes.h"
 
@@ -82,7 +85,7 @@ class Session {
 public:
     explicit Session(std::uint64_t seed)
         : player_(seed),
-          game_(window_, window_, Scratch().ItemFile(), Deal([tick = seed]() mutable { return tick++ / 7; }, seed))
+          game_(window_, window_, std::make_unique<ListFile>(Scratch().ItemFile()), Deal([tick = seed]() mutable { return tick++ / 7; }, seed))
     {
     }
 
@@ -99,7 +102,7 @@ public:
             Scratch().Write(file);
             try {
                 // Every reading starts afresh: the model is the file's fields alone.
-                const ItemFields fields = ReadItemFields(file, Scratch().ItemFile());
+                const ItemFields fields = ReadItemFields(file, PathText(Scratch().ItemFile()));
                 std::copy(fields.names.begin(), fields.names.end(), expected.begin());
             } catch (const GameError&) {
                 fails = true;

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/item_list.h"
+#include "core/list_file.h"
+#include "core/paths.h"
 #include "frontend/window_layout.h"
 #include "tests/core/fakes.h"
 
@@ -220,7 +221,8 @@ TEST_F(Form1Test, SampleNamesFitTheirButtonsWithoutArialNarrow)
     InflateRect(&inside, -2, -2);
 
     ItemNames names;
-    LoadItemList(names, DefaultItemFilePath());
+    ListFile sample(DefaultItemFilePath());
+    LoadItemList(names, sample);
     long shownTotal = 0;
     long narrowTotal = 0;
     for (const ItemName& name : names) {
@@ -335,7 +337,7 @@ TEST_F(Form1Test, AFailureOfAnyKindEndsTheGameTheSameWay)
     PostMessageW(form.Command2(), BM_CLICK, 0, 0);
     EXPECT_EQ(form.Run(), 1);
     ASSERT_EQ(failures_.size(), 1u);
-    EXPECT_EQ(failures_[0].message, "std::bad_alloc");
+    EXPECT_EQ(failures_[0].message, "not enough memory to read the item file " + PathText(itemFile_));
 }
 
 TEST_F(Form1Test, EscapeInTheRecordBoxLeavesTheGameRunning)

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/item_list.h"
+#include "core/paths.h"
 
 int main(int argc, char** argv)
 {

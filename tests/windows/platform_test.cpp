@@ -8,6 +8,8 @@
 #include <string>
 
 #include "core/item_list.h"
+#include "core/list_file.h"
+#include "core/paths.h"
 #include "tests/core/fakes.h"
 
 namespace tessary {
@@ -83,6 +85,14 @@ TEST(ExecutableDirectory, KeepsCharactersOutsideTheAnsiCodePage)
 
 class AnsiItemFile : public ::testing::Test {
 protected:
+    static ItemFields LoadItemFields(const std::filesystem::path& path)
+    {
+        ListFile file(path);
+        ItemListReader reader(file.Name());
+        file.Read(reader);
+        return reader.FinishFields();
+    }
+
     void SetUp() override
     {
         // Wine derives the code page from the locale, which cmake/wine-run fixes.

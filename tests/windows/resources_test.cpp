@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/item_list.h"
+#include "core/paths.h"
 #include "frontend/resource_ids_win32.h"
 #include "frontend/window_layout.h"
 
