@@ -155,9 +155,11 @@ test.describe('the list', () => {
         expect((await Promise.all(reads)).map(headers => headers['cache-control'])).toEqual(['no-cache', 'no-cache']);
     });
 
-    test('a click on the board while a reset reads the list is not taken', async ({page, writeList}) => {
+    test('a reset sounds, empties the record and enables the buttons at once; a click while it reads the list is not taken',
+        async ({page, writeList}) => {
         const file = writeList(numberedNames('Name'));
         await openBoard(page, `?list=${file}`);
+        await itemButton(page, 'Name1').click();
         let answer;
         const asked = new Promise(resolve => {
             page.route(`**/${file}`, route => {
@@ -167,9 +169,15 @@ test.describe('the list', () => {
         });
         await page.getByRole('button', {name: 'Reset Game'}).click();
         await asked;
-        await itemButton(page, 'Name1').click();
+        // The list has not arrived yet.
+        expect(await cuesHeard(page)).toEqual(['chime', 'horn']);
+        expect(await record(page)).toBe('');
+        await expect(page.locator('.item:disabled')).toHaveCount(0);
+        await page.locator('.item').first().click();
         await answer();
-        await expect.poll(() => cuesHeard(page)).toEqual(['horn']);
+        // Dealt again: the name picked before is back on a button.
+        await expect(itemButton(page, 'Name1')).toBeEnabled();
+        expect(await cuesHeard(page)).toEqual(['chime', 'horn']);
         expect(await record(page)).toBe('');
         await expect(page.locator('.item:disabled')).toHaveCount(0);
     });
@@ -233,6 +241,106 @@ test.describe('the list', () => {
         // The game has ended: the board is taken away.
         await expect(page.locator('#Form1')).toBeHidden();
         expect(await cuesHeard(page)).toEqual(['horn']);
+    });
+});
+
+test.describe('a list that cannot be had or used', () => {
+    test.use({expectedErrors: [/status of (403|404|500)|ERR_INTERNET_DISCONNECTED/]});
+
+    for (const [what, answer, words] of [
+        ['missing (404)', route => route.fulfill({status: 404}), 'the item file was not found: '],
+        ['forbidden (403)', route => route.fulfill({status: 403}), 'the server answered 403 Forbidden'],
+        ['a server failure (500)', route => route.fulfill({status: 500}), 'the server answered 500 Internal Server Error'],
+        ['out of reach of the network', route => route.abort('internetdisconnected'), 'the network cannot be reached'],
+    ]) {
+        test(`a list ${what} is reported in its own words`, async ({page, baseURL, writeList}) => {
+            const file = writeList(numberedNames('Name'));
+            await page.route(`**/${file}`, answer);
+            await open(page, `?list=${file}`);
+            await expect(failureBox(page)).toContainText(words);
+            await expect(failureBox(page)).toContainText(`${baseURL}${file}`);
+            await expect(page.locator('#Form1')).toBeHidden();
+        });
+    }
+
+    test('a large list is read only until it is refused', async ({page, writeList}) => {
+        await page.addInitScript(() => {
+            window.bytesRead = 0;
+            const {read} = ReadableStreamDefaultReader.prototype;
+            ReadableStreamDefaultReader.prototype.read = async function () {
+                const block = await read.call(this);
+                window.bytesRead += block.value?.byteLength ?? 0;
+                return block;
+            };
+        });
+        // About 12 MB of names.
+        const file = writeList(Array.from({length: 1_000_000}, (_, i) => `Name${i}`));
+        await open(page, `?list=${file}`);
+        await expect(failureBox(page)).toContainText('too many names');
+        expect(await page.evaluate(() => window.bytesRead)).toBeLessThan(2 * 1024 * 1024);
+    });
+
+    test('a dropped file of 700 MB is refused at once, read only until refused, the page responsive', async ({page}) => {
+        await openBoard(page);
+        const result = await page.evaluate(async () => {
+            // A file whose bytes are made as they are read: blank lines, then one endless line.
+            const block = new TextEncoder().encode('x'.repeat(64 * 1024));
+            let made = 0;
+            let cancelled = false;
+            const file = new File([''], 'video.mp4');
+            file.stream = () => new ReadableStream({
+                pull(controller) {
+                    made += block.length;
+                    controller.enqueue(block.slice());
+                    if (made >= 700 * 1024 * 1024) {
+                        controller.close();
+                    }
+                },
+                cancel() {
+                    cancelled = true;
+                },
+            });
+            const started = performance.now();
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([''], 'video.mp4'));
+            const drop = new DragEvent('drop', {dataTransfer: transfer, bubbles: true});
+            Object.defineProperty(drop.dataTransfer, 'files', {value: [file]});
+            document.body.dispatchEvent(drop);
+            // The page answers a frame while the file is read.
+            await new Promise(resolve => requestAnimationFrame(resolve));
+            const frame = performance.now() - started;
+            while (document.getElementById('Failure').open === false) {
+                await new Promise(resolve => setTimeout(resolve, 10));
+            }
+            return {made, cancelled, frame, refused: performance.now() - started};
+        });
+        await expect(failureBox(page)).toContainText('video.mp4');
+        expect(result.made).toBeLessThan(1024 * 1024);
+        expect(result.cancelled).toBe(true);
+        expect(result.frame).toBeLessThan(500);
+        expect(result.refused).toBeLessThan(2000);
+    });
+
+    test('"Reset Game" double-clicked on a list become unfit ends the game once', async ({page, writeList}) => {
+        const file = writeList(numberedNames('Fit'));
+        await openBoard(page, `?list=${file}`);
+        writeList(numberedNames('Fit').slice(1), {as: file});
+        await page.getByRole('button', {name: 'Reset Game'}).dblclick();
+        await expect(failureBox(page)).toContainText('holds 65 names');
+        await expect(page.locator('#Form1')).toBeHidden();
+        expect(await cuesHeard(page)).toEqual(['horn']);
+    });
+
+    test('an error of the page\'s own ends the game in the failure box with its text', async ({page}) => {
+        await openBoard(page);
+        await page.evaluate(() => Object.defineProperty(document.getElementById('Text1'), 'value', {
+            set() {
+                throw new Error('the record box broke');
+            },
+        }));
+        await itemButton(page, sampleNames[0]).click();
+        await expect(failureBox(page)).toContainText('the record box broke');
+        await expect(page.locator('#Form1')).toBeHidden();
     });
 });
 
