@@ -1,6 +1,8 @@
 // Tessary in the browser: the window, the sound cues and the list of the page, around the core in
-// WebAssembly (tessary-core.js, imported once the list has been asked for), which holds every rule
-// of the game and reads the list as the page feeds it the bytes.
+// WebAssembly (tessary-core.js, loaded beside this script), which holds every rule of the game and
+// reads the list as the page feeds it the bytes.
+import createTessaryCore from './tessary-core.js';
+
 const form = document.getElementById('Form1');
 const failureBox = document.getElementById('Failure');
 const offlineLine = document.getElementById('Offline');
@@ -67,17 +69,18 @@ class FetchedList {
             throw new ListUnavailable(response.status === 404 ? 'NotFound' : 'ServerStatus',
                                       `${response.status} ${response.statusText}`.trim());
         }
-        return {body: response.body, copy: new ListCopy(this.name, await listCopies())};
+        return {body: response.body, copy: new ListCopy(this.name)};
     }
 }
 
 // The copy of a reading from the server, written as the bytes arrive and kept only once the game
 // has taken the list; until then the copy of the last such reading stays.
 class ListCopy {
-    constructor(name, copies) {
+    constructor(name) {
         const stream = new ReadableStream({start: controller => { this.controller = controller; }});
         const headers = {[kReadAt]: new Date().toISOString()};
-        copies?.put(name, new Response(stream, {headers})).catch(() => {});
+        // Opening the copies may take a while in a new browser profile: the blocks wait in the stream.
+        listCopies().then(copies => copies?.put(name, new Response(stream, {headers}))).catch(() => {});
     }
 
     add(block) {
@@ -601,13 +604,11 @@ async function main() {
     } catch (error) {
         refusal = error.message;
     }
-    // The list on its way, a new version looked for, and the core's wasm compiling, while the
-    // module's script loads.
+    // The list on its way, a new version looked for, and the core's wasm compiling, all at once.
     const opening = list?.open();
     opening?.catch(() => {});
     const newVersion = takeNewVersion(() => opening?.then(opened => opened.body?.cancel(), () => {}));
     const compiling = WebAssembly.compileStreaming(fetch('tessary-core.wasm'));
-    const {default: createTessaryCore} = await import('./tessary-core.js');
     const module = await createTessaryCore({
         instantiateWasm(imports, receive) {
             compiling.then(module => WebAssembly.instantiate(module, imports)).then(instance => receive(instance));
