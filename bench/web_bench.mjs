@@ -4,7 +4,9 @@
 // change about as much as the game's do. Each load is in a fresh browser context, so nothing comes
 // from a cache: a first visit; and a repeat visit, made after a first visit in the same context and
 // served by the page's service worker. Prints the bytes transferred, the time from navigation to
-// the board dealt and painted, and the time from a click to its repaint, as medians.
+// the board dealt and painted, and the time from a click to its repaint, as medians; and, for the
+// game, when each step of its load ended (tessary.js marks them): its script started, the core
+// instantiated, the window built, the list fed, the board dealt, and the board painted.
 // Usage: node bench/web_bench.mjs SITE_FOLDER [RUNS]   (scripts/bench builds the site and runs it)
 import {spawn} from 'node:child_process';
 import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
@@ -100,15 +102,21 @@ async function measure(browser, url, {repeat = false} = {}) {
     const page = await context.newPage();
     await page.goto(url);
     await page.locator('#Form1').waitFor({state: 'visible'});
-    const {painted, bytes} = await page.evaluate(async () => {
+    const {painted, bytes, steps} = await page.evaluate(async () => {
         // The first paint with text in it: the board, as nothing else on either page holds text.
         const painted = await new Promise(resolve => new PerformanceObserver(list => resolve(list.getEntries()[0].startTime))
             .observe({type: 'paint', buffered: true}));
+        // The page's own steps (tessary.js), the first of each.
+        const steps = {};
+        for (const entry of performance.getEntriesByType('mark')) {
+            steps[entry.name.replace('tessary:', '')] ??= entry.startTime;
+        }
+        steps.painted = painted;
         const sizes = new Map();
         for (const entry of [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]) {
             sizes.set(entry.name, Math.max(sizes.get(entry.name) ?? 0, entry.encodedBodySize));
         }
-        return {painted, bytes: [...sizes]};
+        return {painted, bytes: [...sizes], steps};
     });
     // A player reads the board before the first click; by then the page has opened its audio.
     await page.waitForTimeout(1000);
@@ -116,7 +124,7 @@ async function measure(browser, url, {repeat = false} = {}) {
     const resetClick = await clickToPaint(page, page.locator('#Command2'));
     await context.close();
     const counted = bytes.filter(([name]) => kCounted.test(new URL(name).pathname.replace(/\/$/, '/index.html')));
-    return {bytes: counted.reduce((sum, [, size]) => sum + size, 0), painted, itemClick, resetClick};
+    return {bytes: counted.reduce((sum, [, size]) => sum + size, 0), painted, itemClick, resetClick, ...steps};
 }
 
 function median(samples, key) {
@@ -156,6 +164,12 @@ try {
     const bareTime = median(bare, 'painted');
     console.log(`  ${'the same, repeat visit by service worker (ms)'.padEnd(44)} ${repeated.toFixed(1).padStart(8)} ` +
                 `${bareTime.toFixed(1).padStart(11)} ${(repeated / bareTime).toFixed(2).padStart(7)}`);
+    // Where the game's load goes: the median moment each step ends, from the navigation's start.
+    for (const [title, samples] of [['first visit', game], ['repeat visit', repeat]]) {
+        const moments = ['script', 'core', 'window', 'list', 'dealt', 'painted']
+            .map(step => `${step} ${median(samples, step).toFixed(0)}`);
+        console.log(`  ${title}, steps ended at (ms): ${moments.join(', ')}`);
+    }
     row('click on an item button to repaint (ms)', 'itemClick', 1, false);
     row('click on Reset Game to repaint (ms)', 'resetClick', 1, false);
 } finally {

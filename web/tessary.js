@@ -446,7 +446,9 @@ class Page {
             return failure;
         }
         this.gameWindow.clear();
-        return this.start(await this.read(list, opening));
+        const read = await this.read(list, opening);
+        mark('list');
+        return this.start(read);
     }
 
     command1Click(index) {
@@ -517,6 +519,7 @@ class Page {
             return failure;
         }
         copy?.keep();
+        mark('dealt');
         this.gameWindow.showOffline(readAt === null ? '' : offlineNote(this.list.name, readAt));
         form.hidden = false;
         afterPaint(() => {
@@ -596,7 +599,13 @@ function showFailure(message, caption) {
     }
 }
 
+// The steps of the load, as marks on the page's performance timeline (bench/web_bench.mjs reads them).
+function mark(step) {
+    performance.mark(`tessary:${step}`);
+}
+
 async function main() {
+    mark('script');
     let list = null;
     let refusal = '';
     try {
@@ -615,12 +624,14 @@ async function main() {
             return {};
         },
     });
+    mark('core');
     if (await newVersion) {
         return;
     }
     const core = new Core(module);
     const gameWindow = new GameWindow(core.layout);
     const page = new Page(core, gameWindow, new CueSounds(core.sounds));
+    mark('window');
     if (refusal !== '') {
         page.fail(refusal);
         return;

@@ -359,7 +359,8 @@ test.describe('the sound', () => {
 });
 
 test.describe('offline', () => {
-    test.use({expectedErrors: [/ERR_INTERNET_DISCONNECTED/]});
+    // The browser's own words for a request without network, from the page or through its worker.
+    test.use({expectedErrors: [/ERR_INTERNET_DISCONNECTED|ERR_FAILED/]});
 
     // Once the page's worker is running and the list read has been kept, as after a first visit.
     async function kept(page, list = 'data.txt') {
@@ -465,16 +466,15 @@ test.describe('updates', () => {
     }
 
     // The first load after the new version appears finds it, and may already take it: either way
-    // the page is whole.
+    // the page is whole. Then the new version has been kept whole, or taken.
     async function firstLoadAfter(page) {
         await page.reload();
         await expect(page.locator('#Form1')).toBeVisible();
         const [html, css] = await version(page);
         expect(css).toBe(html);
         await expect.poll(async () => (await version(page))[0] === 'second' || page.evaluate(async () => {
-            const registration = await navigator.serviceWorker.getRegistration();
-            return registration.waiting !== null || registration.installing !== null;
-        })).toBe(true);
+            return (await navigator.serviceWorker.getRegistration()).waiting !== null;
+        }), {timeout: 30_000}).toBe(true);
     }
 
     async function secondLoadAfter(page) {
