@@ -27,7 +27,17 @@ async function fetchFile(file, sum) {
     return new Response(bytes, {headers: {'Content-Type': response.headers.get('Content-Type') ?? ''}});
 }
 
-// The whole set, or none of it.
+// The name of the newest complete set, kept where every version's worker reads it.
+const kNewest = new URL('tessary-newest-set', kScope);
+const kNotes = 'tessary-notes';
+
+async function newestSet() {
+    const note = await (await caches.open(kNotes)).match(kNewest);
+    return note ? note.text() : kSet;
+}
+
+// The whole set, or none of it. Once whole, it is the newest: pages load from it from then on,
+// whichever worker serves them, and this worker takes over as soon as the old one is idle.
 addEventListener('install', event => {
     event.waitUntil((async () => {
         try {
@@ -38,14 +48,9 @@ addEventListener('install', event => {
             await caches.delete(kSet);
             throw error;
         }
+        await (await caches.open(kNotes)).put(kNewest, new Response(kSet));
+        await skipWaiting();
     })());
-});
-
-// An open page asks for a waiting version to take over, before it shows its board (tessary.js).
-addEventListener('message', event => {
-    if (event.data === 'take over') {
-        skipWaiting();
-    }
 });
 
 // The sets of older versions go; the lists' copies stay.
@@ -54,8 +59,12 @@ addEventListener('activate', event => {
         names.filter(name => name.startsWith('tessary-set-') && name !== kSet).map(name => caches.delete(name)))));
 });
 
-// The page (whatever list its address names) and its files come from the set; anything else, the
-// lists among it, goes to the network as if there were no worker.
+// The set each page was loaded from, by client: a page's files all come from one set, even when a
+// newer one is completed while it loads. A page this worker did not load takes the newest.
+const setOfPage = new Map();
+
+// The page (whatever list its address names) comes from the newest set, and its files from the set
+// it came from; anything else, the lists among it, goes to the network as if there were no worker.
 addEventListener('fetch', event => {
     const {request} = event;
     const url = new URL(request.url);
@@ -63,11 +72,20 @@ addEventListener('fetch', event => {
         return;
     }
     const path = url.pathname.slice(kScope.pathname.length);
-    const file = request.mode === 'navigate' && (path === '' || path === 'index.html') ? 'index.html' : path;
-    if (!kFiles.has(file) || (file !== 'index.html' && url.search !== '')) {
+    const page = request.mode === 'navigate' && (path === '' || path === 'index.html');
+    const file = page ? 'index.html' : path;
+    if (!kFiles.has(file) || (!page && url.search !== '')) {
         return;
     }
-    event.respondWith(caches.open(kSet)
-        .then(set => set.match(new URL(file, kScope)))
-        .then(response => response ?? fetch(request)));
+    event.respondWith((async () => {
+        let name = page ? undefined : setOfPage.get(event.clientId);
+        if (name === undefined) {
+            name = await newestSet();
+        }
+        if (page) {
+            setOfPage.set(event.resultingClientId, name);
+        }
+        const response = await (await caches.open(name)).match(new URL(file, kScope));
+        return response ?? fetch(request);
+    })());
 });

@@ -561,33 +561,11 @@ function afterPaint(action) {
 // Keeps the page for offline use: its service worker keeps every file of this version once the
 // board is on the screen (service-worker.js).
 function keepOffline() {
+    // Once kept, the browser itself looks for a new version at every visit.
+    if (navigator.serviceWorker?.controller) {
+        return;
+    }
     navigator.serviceWorker?.register('service-worker.js').catch(error => console.warn(`tessary: warning: the page is not kept for offline use (${error.message})`));
-}
-
-// A new version of the page, whole: when the site has changed since this page's files were kept,
-// the worker of the new version has kept its files meanwhile and waits; it takes over, and the
-// page loads again from it, before any board is shown. True when the page is loading again.
-// release: lets go of what the page has asked for meanwhile, which would keep the old worker busy.
-async function takeNewVersion(release) {
-    const registration = await navigator.serviceWorker?.getRegistration();
-    if (!navigator.serviceWorker?.controller || !registration) {
-        return false;
-    }
-    const installing = registration.installing;
-    if (installing !== null) {
-        await new Promise(resolve => installing.addEventListener('statechange', () => installing.state !== 'installing' && resolve()));
-    }
-    const waiting = registration.waiting;
-    if (waiting === null) {
-        return false;
-    }
-    await release();
-    await new Promise(resolve => {
-        navigator.serviceWorker.addEventListener('controllerchange', resolve, {once: true});
-        waiting.postMessage('take over');
-    });
-    location.reload();
-    return true;
 }
 
 // The message in a modal box, as the desktop shows it.
@@ -613,10 +591,9 @@ async function main() {
     } catch (error) {
         refusal = error.message;
     }
-    // The list on its way, a new version looked for, and the core's wasm compiling, all at once.
+    // The list on its way and the core's wasm compiling, at once.
     const opening = list?.open();
     opening?.catch(() => {});
-    const newVersion = takeNewVersion(() => opening?.then(opened => opened.body?.cancel(), () => {}));
     const compiling = WebAssembly.compileStreaming(fetch('tessary-core.wasm'));
     const module = await createTessaryCore({
         instantiateWasm(imports, receive) {
@@ -625,9 +602,6 @@ async function main() {
         },
     });
     mark('core');
-    if (await newVersion) {
-        return;
-    }
     const core = new Core(module);
     const gameWindow = new GameWindow(core.layout);
     const page = new Page(core, gameWindow, new CueSounds(core.sounds));

@@ -466,23 +466,25 @@ test.describe('updates', () => {
     }
 
     // The first load after the new version appears finds it, and may already take it: either way
-    // the page is whole. Then the new version has been kept whole, or taken.
+    // the page is whole. Then the new version's set is complete.
     async function firstLoadAfter(page) {
         await page.reload();
         await expect(page.locator('#Form1')).toBeVisible();
         const [html, css] = await version(page);
         expect(css).toBe(html);
-        await expect.poll(async () => (await version(page))[0] === 'second' || page.evaluate(async () => {
-            return (await navigator.serviceWorker.getRegistration()).waiting !== null;
+        await expect.poll(() => page.evaluate(async () => {
+            const registration = await navigator.serviceWorker.getRegistration();
+            return registration.installing === null && (await caches.keys()).includes('tessary-set-second');
         }), {timeout: 30_000}).toBe(true);
     }
 
+    // The second load is the new version, whole, and the old set goes.
     async function secondLoadAfter(page) {
         await page.reload();
         await expect(page.locator('#Form1')).toBeVisible();
         expect(await version(page)).toEqual(['second', 'second']);
-        const sets = await page.evaluate(() => caches.keys());
-        expect(sets.filter(name => name.startsWith('tessary-set-'))).toEqual(['tessary-set-second']);
+        await expect.poll(async () => (await page.evaluate(() => caches.keys())).filter(name => name.startsWith('tessary-set-')))
+            .toEqual(['tessary-set-second']);
     }
 
     test('a new version on the server is taken whole by the second load, and the old set goes', async ({page}, testInfo) => {
