@@ -263,21 +263,27 @@ test.describe('a list that cannot be had or used', () => {
         });
     }
 
-    test('a large list is read only until it is refused', async ({page, writeList}) => {
+    test('a large list is read only until the block that holds its 67th name', async ({page, writeList}) => {
         await page.addInitScript(() => {
-            window.bytesRead = 0;
+            window.blocksRead = [];
             const {read} = ReadableStreamDefaultReader.prototype;
             ReadableStreamDefaultReader.prototype.read = async function () {
                 const block = await read.call(this);
-                window.bytesRead += block.value?.byteLength ?? 0;
+                window.blocksRead.push(block.value?.byteLength ?? 0);
                 return block;
             };
         });
-        // About 12 MB of names.
-        const file = writeList(Array.from({length: 1_000_000}, (_, i) => `Name${i}`));
+        // About 12 MB of names, sent as they are (the test server compresses .txt files).
+        const names = Array.from({length: 1_000_000}, (_, i) => `Name${i}`);
+        const file = writeList(names, {as: `${test.info().testId}.lst`});
         await open(page, `?list=${file}`);
         await expect(failureBox(page)).toContainText('too many names');
-        expect(await page.evaluate(() => window.bytesRead)).toBeLessThan(2 * 1024 * 1024);
+        const blocks = await page.evaluate(() => window.blocksRead);
+        const sixtySeventhEnds = names.slice(0, 67).join('\r\n').length;
+        // Every block but the last ended before the 67th name did; the browser's blocks are at most a
+        // few megabytes, a fraction of the file.
+        expect(blocks.slice(0, -1).reduce((sum, size) => sum + size, 0)).toBeLessThan(sixtySeventhEnds);
+        expect(blocks.reduce((sum, size) => sum + size, 0)).toBeLessThan(names.join('\r\n').length / 4);
     });
 
     test('a dropped file of 700 MB is refused at once, read only until refused, the page responsive', async ({page}) => {
