@@ -2,8 +2,11 @@
 // and 67 buttons with the same texts, places, colours and fonts, as plain HTML and the same
 // stylesheet, with no module, no list and no sound, and a script of a few lines so that its clicks
 // change about as much as the game's do. Each load is in a fresh browser context, so nothing comes
-// from a cache. Prints the bytes transferred, the time from navigation to the board painted, and
-// the time from a click to its repaint, as medians.
+// from a cache: a first visit; and a repeat visit, made after a first visit in the same context and
+// served by the page's service worker. Prints the bytes transferred, the time from navigation to
+// the board dealt and painted, and the time from a click to its repaint, as medians; and, for the
+// game, when each step of its load ended (tessary.js marks them): its script started, the core
+// instantiated, the window built, the list fed, the board dealt, and the board painted.
 // Usage: node bench/web_bench.mjs SITE_FOLDER [RUNS]   (scripts/bench builds the site and runs it)
 import {spawn} from 'node:child_process';
 import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
@@ -15,7 +18,7 @@ import {chromium} from '@playwright/test';
 
 const sourceFolder = resolve(fileURLToPath(new URL('..', import.meta.url)));
 const siteFolder = resolve(process.argv[2] ?? join(sourceFolder, 'build/web/site'));
-const runs = Math.max(1, Number(process.argv[3] ?? 10));
+const runs = Math.max(1, Number(process.argv[3] ?? 15));
 const arguments_ = [
     ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
     '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
@@ -58,7 +61,7 @@ async function writeBarePage(browser, address, folder) {
     await page.goto(`${address}index.html`);
     await page.locator('#Form1').waitFor({state: 'visible'});
     const html = await page.evaluate(script => {
-        document.querySelectorAll('script, link[rel=modulepreload], link[rel=preload], dialog').forEach(e => e.remove());
+        document.querySelectorAll('script, link[rel=modulepreload], link[rel=preload], link[rel=manifest], dialog, #Offline').forEach(e => e.remove());
         document.title = 'Bare page';
         return `<!DOCTYPE html>\n${document.documentElement.outerHTML.replace('</body>', `<script>${script}</script></body>`)}`;
     }, kBareScript);
@@ -86,20 +89,34 @@ async function clickToPaint(page, locator) {
     return page.evaluate(() => window.clickToPaint);
 }
 
-async function measure(browser, url) {
+// repeat: the page visited once before in the same context, its service worker running.
+async function measure(browser, url, {repeat = false} = {}) {
     const context = await browser.newContext({viewport: {width: 800, height: 600}});
+    if (repeat) {
+        const first = await context.newPage();
+        await first.goto(url);
+        await first.locator('#Form1').waitFor({state: 'visible'});
+        await first.evaluate(() => navigator.serviceWorker.ready);
+        await first.close();
+    }
     const page = await context.newPage();
     await page.goto(url);
     await page.locator('#Form1').waitFor({state: 'visible'});
-    const {painted, bytes} = await page.evaluate(async () => {
+    const {painted, bytes, steps} = await page.evaluate(async () => {
         // The first paint with text in it: the board, as nothing else on either page holds text.
         const painted = await new Promise(resolve => new PerformanceObserver(list => resolve(list.getEntries()[0].startTime))
             .observe({type: 'paint', buffered: true}));
+        // The page's own steps (tessary.js), the first of each.
+        const steps = {};
+        for (const entry of performance.getEntriesByType('mark')) {
+            steps[entry.name.replace('tessary:', '')] ??= entry.startTime;
+        }
+        steps.painted = painted;
         const sizes = new Map();
         for (const entry of [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]) {
             sizes.set(entry.name, Math.max(sizes.get(entry.name) ?? 0, entry.encodedBodySize));
         }
-        return {painted, bytes: [...sizes]};
+        return {painted, bytes: [...sizes], steps};
     });
     // A player reads the board before the first click; by then the page has opened its audio.
     await page.waitForTimeout(1000);
@@ -107,7 +124,7 @@ async function measure(browser, url) {
     const resetClick = await clickToPaint(page, page.locator('#Command2'));
     await context.close();
     const counted = bytes.filter(([name]) => kCounted.test(new URL(name).pathname.replace(/\/$/, '/index.html')));
-    return {bytes: counted.reduce((sum, [, size]) => sum + size, 0), painted, itemClick, resetClick};
+    return {bytes: counted.reduce((sum, [, size]) => sum + size, 0), painted, itemClick, resetClick, ...steps};
 }
 
 function median(samples, key) {
@@ -124,9 +141,11 @@ try {
     await measure(browser, `${address}index.html`);
     await measure(browser, `${address}bare.html`);
     const game = [];
+    const repeat = [];
     const bare = [];
     for (let run = 0; run < runs; ++run) {
         game.push(await measure(browser, `${address}index.html`));
+        repeat.push(await measure(browser, `${address}index.html`, {repeat: true}));
         bare.push(await measure(browser, `${address}bare.html`));
     }
     const row = (title, key, digits, ratio) => {
@@ -140,7 +159,17 @@ try {
         sample.kilobytes = sample.bytes / 1024;
     }
     row('HTML, CSS, script and wasm, gzipped (KiB)', 'kilobytes', 1, true);
-    row('navigation to board painted (ms)', 'painted', 1, true);
+    row('navigation to board painted, first visit (ms)', 'painted', 1, true);
+    const repeated = median(repeat, 'painted');
+    const bareTime = median(bare, 'painted');
+    console.log(`  ${'the same, repeat visit by service worker (ms)'.padEnd(44)} ${repeated.toFixed(1).padStart(8)} ` +
+                `${bareTime.toFixed(1).padStart(11)} ${(repeated / bareTime).toFixed(2).padStart(7)}`);
+    // Where the game's load goes: the median moment each step ends, from the navigation's start.
+    for (const [title, samples] of [['first visit', game], ['repeat visit', repeat]]) {
+        const moments = ['script', 'core', 'window', 'list', 'dealt', 'painted']
+            .map(step => `${step} ${median(samples, step).toFixed(0)}`);
+        console.log(`  ${title}, steps ended at (ms): ${moments.join(', ')}`);
+    }
     row('click on an item button to repaint (ms)', 'itemClick', 1, false);
     row('click on Reset Game to repaint (ms)', 'resetClick', 1, false);
 } finally {

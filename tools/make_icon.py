@@ -2,8 +2,9 @@
 """Draws the game's icon: a miniature of its window, a yellow board with the blue record box, the
 red reset bar and a grid of green item buttons, one of them already picked.
 
-Writes tessary-16.png, tessary-32.png, tessary-48.png, tessary.ico (16 and 32 pixels, 16 colours)
-and tessary.svg into assets/icon/. The output is committed; run this again after changing it:
+Writes tessary-16.png, tessary-32.png, tessary-48.png, tessary-192.png and tessary-512.png (the
+last two for the web page's manifest), tessary.ico (16 and 32 pixels, 16 colours) and tessary.svg
+into assets/icon/. The output is committed; run this again after changing it:
     python3 tools/make_icon.py
 """
 import pathlib
@@ -104,7 +105,7 @@ def svg():
 def main():
     out = pathlib.Path(__file__).resolve().parent.parent / "assets" / "icon"
     out.mkdir(parents=True, exist_ok=True)
-    for size in (16, 32, 48):
+    for size in (16, 32, 48, 192, 512):
         (out / f"tessary-{size}.png").write_bytes(png(raster(size)))
     (out / "tessary.ico").write_bytes(ico([raster(32), raster(16)]))
     (out / "tessary.svg").write_text(svg())

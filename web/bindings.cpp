@@ -1,181 +1,268 @@
-// The page's way into the core: the game, the two interfaces the page's script implements (the
-// window and the sound cues), the shared layout, and the list files the core reads, which the
-// page fetches or is handed and keeps in the module's in-memory file system.
-#include <emscripten/bind.h>
-#include <emscripten/val.h>
-
-#include <sys/stat.h>
+// The page's way into the core, as a few plain C functions: the game on one list at a time, whose
+// bytes the page's script feeds block by block as they arrive; the window and the sound cues, which
+// the script implements (Module.page); and the shared layout and cue files, as JSON.
+//
+// Every entry point that runs the game returns the message to show when the game must end, the
+// empty text meaning success, so that the page needs no C++ exception of its own. Text passes
+// through one buffer of the module's memory: the script writes a list's block or name there before
+// the call that takes it. Returned text stays valid until the next call.
+#include <emscripten/emscripten.h>
 
 #include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "core/failure.h"
 #include "core/game.h"
+#include "core/list_source.h"
 #include "frontend/sound_cues.h"
 #include "frontend/window_layout.h"
+
+// The page's window and cues, in tessary.js.
+EM_JS(void, tessary_view_set_item_caption, (int index, const char* text),
+      { Module.page.setItemCaption(index, UTF8ToString(text)); });
+EM_JS(void, tessary_view_set_item_enabled, (int index, bool enabled), { Module.page.setItemEnabled(index, enabled); });
+EM_JS(void, tessary_view_set_record_text, (const char* text), { Module.page.setRecordText(UTF8ToString(text)); });
+EM_JS(void, tessary_cues_play, (const char* file), { Module.page.playCue(UTF8ToString(file)); });
 
 namespace tessary {
 namespace {
 
-using emscripten::val;
-
-class GameViewWrapper : public emscripten::wrapper<GameView> {
+// The game's view of the page's window. It keeps what it has shown, so the game reads its own
+// captions and record back without asking the page.
+class PageView : public GameView {
 public:
-    EMSCRIPTEN_WRAPPER(GameViewWrapper);
-    ItemName GetItemCaption(Index index) const override { return call<ItemName>("getItemCaption", index); }
-    void SetItemCaption(Index index, const ItemName& text) override { call<void>("setItemCaption", index, text); }
-    void SetItemEnabled(Index index, bool enabled) override { call<void>("setItemEnabled", index, enabled); }
-    std::string GetRecordText() const override { return call<std::string>("getRecordText"); }
-    void SetRecordText(const std::string& text) override { call<void>("setRecordText", text); }
-};
+    PageView() : captions_(ItemCount) {}
 
-class CuePlayerWrapper : public emscripten::wrapper<CuePlayer> {
-public:
-    EMSCRIPTEN_WRAPPER(CuePlayerWrapper);
-    void PlayCue(SoundCue cue) override { call<void>("playCue", std::string(CueFileName(cue))); }
-};
-
-// The game of the page. A list that cannot be played comes back as the message to show, the
-// empty text meaning success, so that the page needs no C++ exception of its own.
-class PageGame {
-public:
-    PageGame(GameView& view, CuePlayer& cues, const std::string& listFile) : game_(view, cues, listFile) {}
-
-    std::string StartGame() { return Failure([this] { game_.StartGame(); }); }
-    void JudgeClick(Index index) { game_.JudgeClick(index); }
-    std::string ResetGame() { return Failure([this] { game_.ResetGame(); }); }
+    ItemName GetItemCaption(Index index) const override { return captions_[Slot(index)]; }
+    void SetItemCaption(Index index, const ItemName& text) override
+    {
+        captions_[Slot(index)] = text;
+        tessary_view_set_item_caption(index, text.c_str());
+    }
+    void SetItemEnabled(Index index, bool enabled) override { tessary_view_set_item_enabled(index, enabled); }
+    std::string GetRecordText() const override { return record_; }
+    void SetRecordText(const std::string& text) override
+    {
+        record_ = text;
+        tessary_view_set_record_text(text.c_str());
+    }
 
 private:
-    template <typename Action>
-    static std::string Failure(Action action)
-    {
-        try {
-            action();
-            return {};
-        } catch (const GameError& failure) {
-            return failure.what();
-        }
-    }
-
-    Game game_;
+    std::vector<ItemName> captions_;
+    std::string record_;
 };
 
-// Keeps bytes as the list file the core reads at name, which may be a whole address such as
-// "http://example.org/tessary/data.txt", so that the core's messages name the list as the player
-// knows it. Returns a message when the file cannot be written.
-std::string StoreList(const std::string& name, const std::string& bytes)
+class PageCues : public CuePlayer {
+public:
+    void PlayCue(SoundCue cue) override { tessary_cues_play(CueFileName(cue)); }
+};
+
+// The list as the page has it: the bytes of one reading, fed as the page receives them, or the
+// reason it could not have them. The game takes each reading whole at its start or reset.
+class PageListSource : public ListSource {
+public:
+    explicit PageListSource(std::string name) : name_(std::move(name)), reader_(name_) {}
+
+    std::string Name() const override { return name_; }
+
+    void Read(ItemListReader& reader) override
+    {
+        ItemListReader fed = std::exchange(reader_, ItemListReader(name_));
+        if (const auto unavailable = std::exchange(unavailable_, std::nullopt)) {
+            throw GameError(UnavailableMessage(unavailable->first, name_, unavailable->second));
+        }
+        reader = std::move(fed);
+    }
+
+    bool Feed(std::string_view block) { return reader_.Feed(block); }
+    void SetUnavailable(ListUnavailable why, std::string detail) { unavailable_.emplace(why, std::move(detail)); }
+
+private:
+    std::string name_;
+    ItemListReader reader_;
+    std::optional<std::pair<ListUnavailable, std::string>> unavailable_;
+};
+
+struct PageGame {
+    PageGame(std::string listName)
+    {
+        auto source = std::make_unique<PageListSource>(std::move(listName));
+        list = source.get();
+        game = std::make_unique<Game>(view, cues, std::move(source));
+    }
+
+    PageView view;
+    PageCues cues;
+    PageListSource* list = nullptr;
+    std::unique_ptr<Game> game;
+    // A failure while the list was fed, reported when the game reads it.
+    std::exception_ptr feedFailure;
+};
+
+std::unique_ptr<PageGame> page;
+std::string buffer;
+std::string answer;
+
+// Runs action on the page's game and returns its failure message, or the empty text.
+template <typename Action>
+const char* Run(Action action)
 {
-    // The folders on the way, made with the C library: std::filesystem's would add kilobytes to the module.
-    for (std::size_t slash = name.find('/', 1); slash != std::string::npos; slash = name.find('/', slash + 1)) {
-        mkdir(name.substr(0, slash).c_str(), 0700);
+    try {
+        action();
+        answer.clear();
+    } catch (...) {
+        answer = DescribeFailure(std::current_exception(), page != nullptr ? page->list->Name() : std::string());
     }
-    std::FILE* out = std::fopen(name.c_str(), "wb");
-    const bool written = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if ((out != nullptr && std::fclose(out) != 0) || !written) {
-        return "the item file could not be kept in memory: " + name;
-    }
-    return {};
+    return answer.c_str();
 }
 
-// Forgets the list file at name, so that the core finds it missing.
-void RemoveList(const std::string& name)
+// ---- The layout and the cues, as JSON ----
+
+std::string Quoted(std::string_view text)
 {
-    std::remove(name.c_str());
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + '"';
 }
 
-val PixelBox(layout::Rect twips, int tabIndex)
+std::string Number(double number)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", number);
+    return text;
+}
+
+std::string Box(layout::Rect twips, int tabIndex)
 {
     const layout::Rect pixels = layout::ToPixels(twips);
-    val box = val::object();
-    box.set("left", pixels.left);
-    box.set("top", pixels.top);
-    box.set("width", pixels.width);
-    box.set("height", pixels.height);
-    box.set("tabIndex", tabIndex);
-    return box;
+    return "{\"left\":" + Number(pixels.left) + ",\"top\":" + Number(pixels.top) + ",\"width\":" +
+           Number(pixels.width) + ",\"height\":" + Number(pixels.height) + ",\"tabIndex\":" + Number(tabIndex) + "}";
 }
 
-val Colour(layout::Rgb rgb)
+std::string Colour(layout::Rgb rgb)
 {
-    val channels = val::array();
-    for (const int channel : {rgb.red, rgb.green, rgb.blue}) {
-        channels.call<void>("push", channel);
-    }
-    return channels;
+    return "[" + Number(rgb.red) + "," + Number(rgb.green) + "," + Number(rgb.blue) + "]";
 }
 
-val CssFont(const layout::Font& font)
+std::string CssFont(const layout::Font& font)
 {
-    val css = val::object();
-    css.set("family", std::string(font.family));
-    css.set("points", font.points);
-    css.set("weight", font.weight);
-    return css;
+    return "{\"family\":" + Quoted(font.family) + ",\"points\":" + Number(font.points) + ",\"weight\":" +
+           Number(font.weight) + "}";
 }
 
-// The layout of frontend/window_layout.h in CSS pixels, as one object for the page.
-val Layout()
+// The layout of frontend/window_layout.h in CSS pixels, the cue files with the tone a cue plays
+// when its file cannot be, and the kinds of an unavailable list.
+std::string PageJson()
 {
-    val items = val::array();
+    std::string items;
     for (Index index = 1; index <= ItemCount; ++index) {
-        items.call<void>("push", PixelBox(layout::Command1(index), layout::Command1TabIndex(index)));
+        items += (index > 1 ? "," : "") + Box(layout::Command1(index), layout::Command1TabIndex(index));
     }
-    val colours = val::object();
-    colours.set("form-background", Colour(layout::kFormBackground));
-    colours.set("text1-background", Colour(layout::kText1Background));
-    colours.set("text1-foreground", Colour(layout::kText1Foreground));
-    colours.set("command1", Colour(layout::kCommand1Background));
-    colours.set("command2", Colour(layout::kCommand2Background));
-    val fonts = val::object();
-    fonts.set("text1", CssFont(layout::kText1Font));
-    fonts.set("command1", CssFont(layout::kCommand1Font));
-    fonts.set("command2", CssFont(layout::kCommand2Font));
-    fonts.set("fallbackFamily", std::string(layout::kFallbackFontFamily));
-
-    val result = val::object();
-    result.set("caption", std::string(layout::kWindowCaption));
-    result.set("resetCaption", std::string(layout::kResetCaption));
-    result.set("client", PixelBox(layout::kClient, -1));
-    result.set("text1", PixelBox(layout::kText1, layout::kText1TabIndex));
-    result.set("command2", PixelBox(layout::kCommand2, layout::kCommand2TabIndex));
-    result.set("command1", items);
-    result.set("colours", colours);
-    result.set("fonts", fonts);
-    return result;
-}
-
-// The cue files, and the tone a cue plays when its file cannot be.
-val Sounds()
-{
-    val files = val::array();
+    std::string files;
     for (const SoundCue cue : {SoundCue::Chime, SoundCue::Explode, SoundCue::Horn}) {
-        files.call<void>("push", std::string(CueFileName(cue)));
+        files += (files.empty() ? "" : ",") + Quoted(CueFileName(cue));
     }
-    val tone = val::object();
-    tone.set("hertz", kDefaultToneHertz);
-    tone.set("milliseconds", kDefaultToneMilliseconds);
-    tone.set("sampleRate", kDefaultToneSampleRate);
-    val result = val::object();
-    result.set("files", files);
-    result.set("defaultTone", tone);
-    return result;
+    return "{\"layout\":{\"caption\":" + Quoted(layout::kWindowCaption) +
+           ",\"resetCaption\":" + Quoted(layout::kResetCaption) +
+           ",\"client\":" + Box(layout::kClient, -1) +
+           ",\"text1\":" + Box(layout::kText1, layout::kText1TabIndex) +
+           ",\"command2\":" + Box(layout::kCommand2, layout::kCommand2TabIndex) +
+           ",\"command1\":[" + items + "]" +
+           ",\"colours\":{\"form-background\":" + Colour(layout::kFormBackground) +
+           ",\"text1-background\":" + Colour(layout::kText1Background) +
+           ",\"text1-foreground\":" + Colour(layout::kText1Foreground) +
+           ",\"command1\":" + Colour(layout::kCommand1Background) +
+           ",\"command2\":" + Colour(layout::kCommand2Background) + "}" +
+           ",\"fonts\":{\"text1\":" + CssFont(layout::kText1Font) + ",\"command1\":" + CssFont(layout::kCommand1Font) +
+           ",\"command2\":" + CssFont(layout::kCommand2Font) + ",\"fallbackFamily\":" + Quoted(layout::kFallbackFontFamily) +
+           "}}" +
+           ",\"sounds\":{\"files\":[" + files + "],\"defaultTone\":{\"hertz\":" + Number(kDefaultToneHertz) +
+           ",\"milliseconds\":" + Number(kDefaultToneMilliseconds) + ",\"sampleRate\":" + Number(kDefaultToneSampleRate) +
+           "}}" +
+           ",\"unavailable\":{\"NotFound\":" + Number(int(ListUnavailable::NotFound)) +
+           ",\"NotOpened\":" + Number(int(ListUnavailable::NotOpened)) +
+           ",\"NotReadable\":" + Number(int(ListUnavailable::NotReadable)) +
+           ",\"ServerStatus\":" + Number(int(ListUnavailable::ServerStatus)) +
+           ",\"NoNetwork\":" + Number(int(ListUnavailable::NoNetwork)) + "}}";
 }
 
 }  // namespace
+}  // namespace tessary
 
-EMSCRIPTEN_BINDINGS(tessary)
+using namespace tessary;
+
+extern "C" {
+
+// The buffer for text that the page hands the core, at least size bytes.
+EMSCRIPTEN_KEEPALIVE char* tessary_buffer(int size)
 {
-    using namespace emscripten;
-    class_<GameView>("GameView").allow_subclass<GameViewWrapper>("GameViewWrapper");
-    class_<CuePlayer>("CuePlayer").allow_subclass<CuePlayerWrapper>("CuePlayerWrapper");
-    class_<PageGame>("PageGame")
-        .constructor<GameView&, CuePlayer&, const std::string&>()
-        .function("startGame", &PageGame::StartGame)
-        .function("judgeClick", &PageGame::JudgeClick)
-        .function("resetGame", &PageGame::ResetGame);
-    function("storeList", &StoreList);
-    function("removeList", &RemoveList);
-    function("layout", &Layout);
-    function("sounds", &Sounds);
+    buffer.resize(static_cast<std::size_t>(size));
+    return buffer.data();
 }
 
-}  // namespace tessary
+// A new game on the list the buffer names (its first size bytes), in place of the one before.
+EMSCRIPTEN_KEEPALIVE const char* tessary_open(int size)
+{
+    std::string name = buffer.substr(0, static_cast<std::size_t>(size));
+    page.reset();
+    return Run([&] { page = std::make_unique<PageGame>(std::move(name)); });
+}
+
+// The next block of the list being read: the buffer's first size bytes. False once the list has
+// been refused: the page stops reading it there.
+EMSCRIPTEN_KEEPALIVE bool tessary_feed(int size)
+{
+    try {
+        return page->feedFailure == nullptr && page->list->Feed(std::string_view(buffer).substr(0, static_cast<std::size_t>(size)));
+    } catch (...) {
+        page->feedFailure = std::current_exception();
+        return false;
+    }
+}
+
+// The list being read cannot be had: why (a ListUnavailable), with the buffer's first size bytes as detail.
+EMSCRIPTEN_KEEPALIVE void tessary_unavailable(int why, int size)
+{
+    page->list->SetUnavailable(static_cast<ListUnavailable>(why), buffer.substr(0, static_cast<std::size_t>(size)));
+}
+
+// The list read and dealt, once the page has fed it.
+EMSCRIPTEN_KEEPALIVE const char* tessary_start_game()
+{
+    return Run([] {
+        if (const std::exception_ptr failure = std::exchange(page->feedFailure, nullptr)) {
+            std::rethrow_exception(failure);
+        }
+        page->game->StartGame();
+    });
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tessary_judge_click(int index)
+{
+    return Run([index] { page->game->JudgeClick(static_cast<Index>(index)); });
+}
+
+// The first half of a reset, at once: the list is read and dealt by tessary_start_game once fed.
+EMSCRIPTEN_KEEPALIVE const char* tessary_clear_game()
+{
+    return Run([] { page->game->ClearGame(); });
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tessary_page()
+{
+    static const std::string json = PageJson();
+    return json.c_str();
+}
+
+}  // extern "C"

@@ -16,8 +16,10 @@ const kTypes = {
     '.wav': 'audio/wav',
     '.ttf': 'font/ttf',
     '.svg': 'image/svg+xml',
+    '.png': 'image/png',
+    '.webmanifest': 'application/manifest+json',
 };
-const kCompressed = new Set(['.html', '.css', '.js', '.wasm', '.txt', '.svg']);
+const kCompressed = new Set(['.html', '.css', '.js', '.wasm', '.txt', '.svg', '.webmanifest']);
 
 const [port, ...folders] = process.argv.slice(2);
 if (port === undefined || folders.length === 0) {

@@ -1,8 +1,11 @@
 // Tessary in the browser: the window, the sound cues and the list of the page, around the core in
-// WebAssembly (tessary-core.js, imported once the list has been asked for), which holds every rule
-// of the game.
+// WebAssembly (tessary-core.js, loaded beside this script), which holds every rule of the game and
+// reads the list as the page feeds it the bytes.
+import createTessaryCore from './tessary-core.js';
+
 const form = document.getElementById('Form1');
 const failureBox = document.getElementById('Failure');
+const offlineLine = document.getElementById('Offline');
 
 // ---- The list ----
 
@@ -19,33 +22,111 @@ function listFromAddress(page) {
     return new FetchedList(new URL(encodeURIComponent(name), page).href);
 }
 
-// A list on the web server, fetched afresh (never from a cache) at the start and at every reset.
-// Its file name in the core is its address, so messages name the list as the player knows it.
-class FetchedList {
-    constructor(address) {
-        this.name = address;
-    }
+// Copies of the lists read from the server, by address, for a page that loses its network.
+const kListCopies = 'tessary-lists';
+const kReadAt = 'X-Tessary-Read-At';
 
-    // The list's bytes, or null when it cannot be had, which the core reports as not found.
-    async read() {
-        try {
-            const response = await fetch(this.name, {cache: 'no-store'});
-            return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
-        } catch {
-            return null;
-        }
+// A list's bytes that cannot be had, in the core's terms: NotFound, NotReadable, ServerStatus or
+// NoNetwork, with the server's status as detail.
+class ListUnavailable extends Error {
+    constructor(kind, detail = '') {
+        super(`${kind} ${detail}`);
+        this.kind = kind;
+        this.detail = detail;
     }
 }
 
-// A list file dropped onto the page: the bytes it held when dropped, under its file name.
-class DroppedList {
-    constructor(name, bytes) {
-        this.name = name;
-        this.bytes = bytes;
+async function listCopies() {
+    try {
+        return await caches.open(kListCopies);
+    } catch {
+        return null;  // no Cache Storage: a page not served over HTTPS or from localhost
+    }
+}
+
+// A list on the web server, fetched afresh (never from the HTTP cache) at the start and at every
+// reset. Its name in the core is its address, so messages name the list as the player knows it.
+class FetchedList {
+    constructor(address) {
+        this.name = address;
+        this.broken = 'NoNetwork';
     }
 
-    async read() {
-        return this.bytes;
+    // The list's current bytes as a stream. When the network cannot be reached, the copy kept at
+    // its last reading, with the time it was read (readAt); copy: where to keep this reading's.
+    async open() {
+        let response;
+        try {
+            response = await fetch(this.name, {cache: 'no-store'});
+        } catch {
+            const kept = await (await listCopies())?.match(this.name);
+            if (!kept) {
+                throw new ListUnavailable('NoNetwork');
+            }
+            return {body: kept.body, readAt: new Date(kept.headers.get(kReadAt))};
+        }
+        if (!response.ok) {
+            throw new ListUnavailable(response.status === 404 ? 'NotFound' : 'ServerStatus',
+                                      `${response.status} ${response.statusText}`.trim());
+        }
+        return {body: response.body, copy: new ListCopy(this.name)};
+    }
+}
+
+// The copy of a reading from the server, written as the bytes arrive and kept only once the game
+// has taken the list; until then the copy of the last such reading stays.
+class ListCopy {
+    constructor(name) {
+        const stream = new ReadableStream({start: controller => { this.controller = controller; }});
+        const headers = {[kReadAt]: new Date().toISOString()};
+        // Opening the copies may take a while in a new browser profile: the blocks wait in the stream.
+        listCopies().then(copies => copies?.put(name, new Response(stream, {headers}))).catch(() => {});
+    }
+
+    add(block) {
+        this.controller.enqueue(block);
+    }
+
+    keep() {
+        this.controller.close();
+    }
+
+    drop() {
+        this.controller.error(new Error('the list was not taken'));
+    }
+}
+
+// A list file dropped onto the page, read from the file itself at the start and at every reset.
+class DroppedList {
+    constructor(file) {
+        this.name = file.name;
+        this.file = file;
+        this.broken = 'NotReadable';
+    }
+
+    async open() {
+        return {body: this.file.stream()};
+    }
+}
+
+// Feeds a stream's blocks to feed as they arrive, until its end or until feed returns false, which
+// cancels the stream there. A stream that breaks off is the list's kind of unavailable.
+async function feedStream(body, feed, broken) {
+    const reader = body.getReader();
+    for (;;) {
+        let block;
+        try {
+            block = await reader.read();
+        } catch (error) {
+            throw new ListUnavailable(broken, error.message);
+        }
+        if (block.done) {
+            return true;
+        }
+        if (!feed(block.value)) {
+            await reader.cancel();
+            return false;
+        }
     }
 }
 
@@ -165,8 +246,6 @@ class GameWindow {
             form.style.setProperty(`--${name}-edge`, darker(rgb));
         }
 
-        this.record = '';
-        this.captions = new Array(layout.command1.length).fill('');
         this.text1 = this.place(document.createElement('textarea'), layout.text1, fonts.text1);
         this.text1.id = 'Text1';
         this.text1.readOnly = true;
@@ -204,9 +283,17 @@ class GameWindow {
     fitToScreen() {
         const {width, height} = this.layout.client;
         const scale = Math.min(1, innerWidth / width, innerHeight / height);
-        Object.assign(form.style, {left: `${Math.max(0, Math.round((innerWidth - width * scale) / 2))}px`,
-                                   top: `${Math.max(0, Math.round((innerHeight - height * scale) / 2))}px`,
-                                   transform: scale < 1 ? `scale(${scale})` : ''});
+        const left = Math.max(0, Math.round((innerWidth - width * scale) / 2));
+        const top = Math.max(0, Math.round((innerHeight - height * scale) / 2));
+        Object.assign(form.style, {left: `${left}px`, top: `${top}px`, transform: scale < 1 ? `scale(${scale})` : ''});
+        Object.assign(offlineLine.style, {left: `${left}px`, top: `${Math.round(top + height * scale)}px`,
+                                          width: `${Math.round(width * scale)}px`});
+    }
+
+    // The line under the window that says the list is a copy kept from an earlier reading.
+    showOffline(note) {
+        offlineLine.textContent = note;
+        offlineLine.hidden = note === '';
     }
 
     // An empty record and every item button enabled, as before the first game.
@@ -215,13 +302,8 @@ class GameWindow {
         this.command1.forEach(button => { button.disabled = false; });
     }
 
-    // The GameView of the core.
-    getItemCaption(index) {
-        return this.captions[index - 1];
-    }
-
+    // The GameView of the core, which keeps what it has shown.
     setItemCaption(index, text) {
-        this.captions[index - 1] = text;
         const button = this.command1[index - 1];
         // Names are text, never markup.
         button.textContent = text;
@@ -253,12 +335,7 @@ class GameWindow {
         }
     }
 
-    getRecordText() {
-        return this.record;
-    }
-
     setRecordText(text) {
-        this.record = text;
         this.text1.value = text;
         // The newest names are the ones the player looks for. An empty box has nothing to scroll,
         // and asking its height would lay out the page before the board is dealt.
@@ -272,37 +349,81 @@ function itemButtonName(index) {
     return `Item button ${index}`;
 }
 
+// ---- The core ----
+
+// The core's entry points for the page (web/bindings.cpp). Those that run the game return the
+// message to show when it must end, empty on success.
+class Core {
+    constructor(module) {
+        this.module = module;
+        this.encoder = new TextEncoder();
+        ({layout: this.layout, sounds: this.sounds, unavailable: this.kinds} = JSON.parse(this.text(module._tessary_page())));
+    }
+
+    text(pointer) {
+        return this.module.UTF8ToString(pointer);
+    }
+
+    // bytes into the core's buffer; returns their count.
+    put(bytes) {
+        const at = this.module._tessary_buffer(bytes.length);
+        this.module.HEAPU8.set(bytes, at);
+        return bytes.length;
+    }
+
+    // A new game on the list named name, whose bytes are fed next.
+    open(name) {
+        return this.text(this.module._tessary_open(this.put(this.encoder.encode(name))));
+    }
+
+    // The next block of the list's bytes; false once the core has refused the list.
+    feed(block) {
+        return Boolean(this.module._tessary_feed(this.put(block)));
+    }
+
+    unavailable({kind, detail}) {
+        this.module._tessary_unavailable(this.kinds[kind], this.put(this.encoder.encode(detail)));
+    }
+
+    startGame() {
+        return this.text(this.module._tessary_start_game());
+    }
+
+    judgeClick(index) {
+        return this.text(this.module._tessary_judge_click(index));
+    }
+
+    clearGame() {
+        return this.text(this.module._tessary_clear_game());
+    }
+}
+
 // ---- The page ----
 
-// The game on one list at a time. Starts, resets and drops take turns, since a list is read before
-// the core is told to start or reset; a click on an item button while one is under way is not
-// taken, as the board it was aimed at is about to go.
+// The game on one list at a time, as the desktop window plays it. Loads, resets and drops take
+// turns, since a list arrives some time after they are asked for; a click on an item button while
+// one is under way is not taken, as the board it was aimed at is about to go. Each handler ends in
+// the failure box when anything fails, and once it is up nothing else runs.
 class Page {
     constructor(core, gameWindow, sounds) {
         this.core = core;
         this.gameWindow = gameWindow;
-        this.view = core.GameView.implement({
-            getItemCaption: index => gameWindow.getItemCaption(index),
+        this.sounds = sounds;
+        core.module.page = {
             setItemCaption: (index, text) => gameWindow.setItemCaption(index, text),
             setItemEnabled: (index, enabled) => gameWindow.setItemEnabled(index, enabled),
-            getRecordText: () => gameWindow.getRecordText(),
             setRecordText: text => gameWindow.setRecordText(text),
-        });
-        this.sounds = sounds;
-        this.cues = core.CuePlayer.implement({playCue: file => sounds.play(file)});
-        this.game = null;
+            playCue: file => sounds.play(file),
+        };
         this.list = null;
+        this.ended = false;
         this.turns = Promise.resolve();
         this.turnsWaiting = 0;
 
         gameWindow.command1.forEach((button, slot) => {
-            button.addEventListener('click', () => {
-                if (this.turnsWaiting === 0) {
-                    this.game?.judgeClick(slot + 1);
-                }
-            });
+            button.addEventListener('click', () => this.command1Click(slot + 1));
         });
-        gameWindow.command2.addEventListener('click', () => this.inTurn(() => this.reset()));
+        gameWindow.command2.addEventListener('click', () => this.command2Click());
         addEventListener('dragover', event => {
             if (event.dataTransfer.types.includes('Files')) {
                 event.preventDefault();
@@ -312,52 +433,139 @@ class Page {
             const file = event.dataTransfer.files[0];
             if (file) {
                 event.preventDefault();
-                this.inTurn(async () => this.play(new DroppedList(file.name, new Uint8Array(await file.arrayBuffer()))));
+                this.inTurn(() => this.load(new DroppedList(file)));
             }
         });
     }
 
-    inTurn(action) {
-        ++this.turnsWaiting;
-        this.turns = this.turns.then(action).catch(error => console.error(error)).finally(() => --this.turnsWaiting);
-    }
-
-    // The list's current bytes into the core's file system, or no file when it cannot be had.
-    async keep(list, reading) {
-        const bytes = await reading;
-        if (bytes === null) {
-            this.core.removeList(list.name);
-            return '';
-        }
-        return this.core.storeList(list.name, bytes);
-    }
-
-    // A new game on list, on a clear board. reading: the list's bytes, if already asked for.
-    async play(list, reading = list.read()) {
+    // A new game on list, on a clear board. opening: the list's bytes, if already asked for.
+    async load(list, opening = list.open()) {
         this.list = list;
-        const failure = await this.keep(list, reading);
-        this.game?.delete();
-        this.game = new this.core.PageGame(this.view, this.cues, list.name);
+        const failure = this.core.open(list.name);
+        if (failure !== '') {
+            return failure;
+        }
         this.gameWindow.clear();
-        this.show(failure || this.game.startGame());
+        const read = await this.read(list, opening);
+        mark('list');
+        return this.start(read);
     }
 
-    async reset() {
-        const failure = await this.keep(this.list, this.list.read());
-        this.show(failure || this.game.resetGame());
-    }
-
-    // The board, or the failure in its place: without a list there is no game, so the board goes.
-    show(failure) {
-        form.hidden = failure !== '';
-        if (failure === '') {
-            this.sounds.prepare();
-        } else {
-            this.game.delete();
-            this.game = null;
-            showFailure(failure, this.gameWindow.layout.caption);
+    command1Click(index) {
+        if (this.turnsWaiting === 0) {
+            this.attempt(() => this.core.judgeClick(index));
         }
     }
+
+    // As on the desktop: the horn, the record emptied and the buttons enabled at once, then the list
+    // read afresh and dealt.
+    command2Click() {
+        this.inTurn(async () => this.core.clearGame() || this.start(await this.read(this.list, this.list.open())));
+    }
+
+    inTurn(operation) {
+        ++this.turnsWaiting;
+        this.turns = this.turns.then(() => this.attempt(operation)).finally(() => --this.turnsWaiting);
+    }
+
+    // Runs a handler: a failure in the core's words, or any error of the page's own, ends the game.
+    async attempt(operation) {
+        if (this.ended) {
+            return;
+        }
+        let failure;
+        try {
+            failure = await operation();
+        } catch (error) {
+            failure = `the game failed: ${error.message}`;
+        }
+        if (failure) {
+            this.fail(failure);
+        }
+    }
+
+    // Feeds the core the list's current bytes, block by block as they arrive, and stops reading
+    // once it has refused them. Returns where they came from: a copy to keep, or the time of the
+    // kept copy they are.
+    async read(list, opening) {
+        let opened = {};
+        try {
+            opened = await opening;
+            if (opened.body !== null) {
+                await feedStream(opened.body, block => {
+                    const taken = this.core.feed(block);
+                    if (taken) {
+                        opened.copy?.add(block);
+                    }
+                    return taken;
+                }, list.broken);
+            }
+        } catch (error) {
+            opened.copy?.drop();
+            if (!(error instanceof ListUnavailable)) {
+                throw error;
+            }
+            this.core.unavailable(error);
+            return {};
+        }
+        return opened;
+    }
+
+    // The list fed, read and dealt by the core.
+    start({copy = null, readAt = null}) {
+        const failure = this.core.startGame();
+        if (failure !== '') {
+            copy?.drop();
+            return failure;
+        }
+        copy?.keep();
+        mark('dealt');
+        this.gameWindow.showOffline(readAt === null ? '' : offlineNote(this.list.name, readAt));
+        form.hidden = false;
+        afterPaint(() => {
+            this.sounds.prepare();
+            keepOffline();
+        });
+        return '';
+    }
+
+    // The message in its box, and the end of the game: the board goes, and nothing runs again.
+    fail(message) {
+        this.ended = true;
+        form.hidden = true;
+        this.gameWindow.showOffline('');
+        showFailure(message, this.gameWindow.layout.caption);
+    }
+}
+
+// The quiet line under the window while the page plays a list kept from an earlier reading.
+function offlineNote(address, readAt) {
+    const file = decodeURIComponent(new URL(address).pathname.split('/').pop());
+    const two = number => String(number).padStart(2, '0');
+    const time = `${two(readAt.getHours())}:${two(readAt.getMinutes())}`;
+    const today = readAt.toDateString() === new Date().toDateString();
+    const when = today ? `at ${time}` : `on ${readAt.getFullYear()}-${two(readAt.getMonth() + 1)}-${two(readAt.getDate())} at ${time}`;
+    return `offline: playing ${file} as read ${when}`;
+}
+
+// Runs action once the page has painted text, so that what it starts never delays the board.
+function afterPaint(action) {
+    new PerformanceObserver((entries, observer) => {
+        if (entries.getEntriesByName('first-contentful-paint').length > 0) {
+            observer.disconnect();
+            setTimeout(action);
+        }
+    }).observe({type: 'paint', buffered: true});
+}
+
+// Keeps the page for offline use: its service worker keeps every file of this version once the
+// board is on the screen (service-worker.js).
+function keepOffline() {
+    // Once kept, the browser itself looks for a new version at every visit.
+    if (navigator.serviceWorker?.controller) {
+        return;
+    }
+    navigator.serviceWorker?.register('service-worker.js').catch(error => console.warn(`tessary: warning: the page is not kept for offline use (${error.message})`));
 }
 
 // The message in a modal box, as the desktop shows it.
@@ -369,7 +577,13 @@ function showFailure(message, caption) {
     }
 }
 
+// The steps of the load, as marks on the page's performance timeline (bench/web_bench.mjs reads them).
+function mark(step) {
+    performance.mark(`tessary:${step}`);
+}
+
 async function main() {
+    mark('script');
     let list = null;
     let refusal = '';
     try {
@@ -377,23 +591,26 @@ async function main() {
     } catch (error) {
         refusal = error.message;
     }
-    // The list is on its way, and the core's wasm compiling, while the module's script loads.
-    const reading = list?.read();
+    // The list on its way and the core's wasm compiling, at once.
+    const opening = list?.open();
+    opening?.catch(() => {});
     const compiling = WebAssembly.compileStreaming(fetch('tessary-core.wasm'));
-    const {default: createTessaryCore} = await import('./tessary-core.js');
-    const core = await createTessaryCore({
+    const module = await createTessaryCore({
         instantiateWasm(imports, receive) {
             compiling.then(module => WebAssembly.instantiate(module, imports)).then(instance => receive(instance));
             return {};
         },
     });
-    const gameWindow = new GameWindow(core.layout());
-    const page = new Page(core, gameWindow, new CueSounds(core.sounds()));
+    mark('core');
+    const core = new Core(module);
+    const gameWindow = new GameWindow(core.layout);
+    const page = new Page(core, gameWindow, new CueSounds(core.sounds));
+    mark('window');
     if (refusal !== '') {
-        showFailure(refusal, gameWindow.layout.caption);
+        page.fail(refusal);
         return;
     }
-    page.inTurn(() => page.play(list, reading));
+    page.inTurn(() => page.load(list, opening));
 }
 
 main().catch(error => {

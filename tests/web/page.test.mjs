@@ -1,8 +1,13 @@
 // The web page in Chromium, played as a player would: by mouse, by keyboard, by address and by
 // dropping a file, checked on what the player sees and hears.
+import {createHash} from 'node:crypto';
+import {cp, readFile, writeFile} from 'node:fs/promises';
+import {join} from 'node:path';
+
 import {
     audioStates, captions, cuesHeard, expect, failureBox, itemButton, numberedNames, open, openBoard, record, sampleNames, test,
 } from './fixtures.mjs';
+import {listFolder, siteFolder} from './site.mjs';
 
 // The colours of a screenshot at the given points, as [red, green, blue].
 async function coloursAt(page, png, points) {
@@ -150,9 +155,11 @@ test.describe('the list', () => {
         expect((await Promise.all(reads)).map(headers => headers['cache-control'])).toEqual(['no-cache', 'no-cache']);
     });
 
-    test('a click on the board while a reset reads the list is not taken', async ({page, writeList}) => {
+    test('a reset sounds, empties the record and enables the buttons at once; a click while it reads the list is not taken',
+        async ({page, writeList}) => {
         const file = writeList(numberedNames('Name'));
         await openBoard(page, `?list=${file}`);
+        await itemButton(page, 'Name1').click();
         let answer;
         const asked = new Promise(resolve => {
             page.route(`**/${file}`, route => {
@@ -162,9 +169,15 @@ test.describe('the list', () => {
         });
         await page.getByRole('button', {name: 'Reset Game'}).click();
         await asked;
-        await itemButton(page, 'Name1').click();
+        // The list has not arrived yet.
+        expect(await cuesHeard(page)).toEqual(['chime', 'horn']);
+        expect(await record(page)).toBe('');
+        await expect(page.locator('.item:disabled')).toHaveCount(0);
+        await page.locator('.item').first().click();
         await answer();
-        await expect.poll(() => cuesHeard(page)).toEqual(['horn']);
+        // Dealt again: the name picked before is back on a button.
+        await expect(itemButton(page, 'Name1')).toBeEnabled();
+        expect(await cuesHeard(page)).toEqual(['chime', 'horn']);
         expect(await record(page)).toBe('');
         await expect(page.locator('.item:disabled')).toHaveCount(0);
     });
@@ -231,6 +244,112 @@ test.describe('the list', () => {
     });
 });
 
+test.describe('a list that cannot be had or used', () => {
+    test.use({expectedErrors: [/status of (403|404|500)|ERR_INTERNET_DISCONNECTED/]});
+
+    for (const [what, answer, words] of [
+        ['missing (404)', route => route.fulfill({status: 404}), 'the item file was not found: '],
+        ['forbidden (403)', route => route.fulfill({status: 403}), 'the server answered 403 Forbidden'],
+        ['a server failure (500)', route => route.fulfill({status: 500}), 'the server answered 500 Internal Server Error'],
+        ['out of reach of the network', route => route.abort('internetdisconnected'), 'the network cannot be reached'],
+    ]) {
+        test(`a list ${what} is reported in its own words`, async ({page, baseURL, writeList}) => {
+            const file = writeList(numberedNames('Name'));
+            await page.route(`**/${file}`, answer);
+            await open(page, `?list=${file}`);
+            await expect(failureBox(page)).toContainText(words);
+            await expect(failureBox(page)).toContainText(`${baseURL}${file}`);
+            await expect(page.locator('#Form1')).toBeHidden();
+        });
+    }
+
+    test('a large list is read only until the block that holds its 67th name', async ({page, writeList}) => {
+        await page.addInitScript(() => {
+            window.blocksRead = [];
+            const {read} = ReadableStreamDefaultReader.prototype;
+            ReadableStreamDefaultReader.prototype.read = async function () {
+                const block = await read.call(this);
+                window.blocksRead.push(block.value?.byteLength ?? 0);
+                return block;
+            };
+        });
+        // About 12 MB of names, sent as they are (the test server compresses .txt files).
+        const names = Array.from({length: 1_000_000}, (_, i) => `Name${i}`);
+        const file = writeList(names, {as: `${test.info().testId}.lst`});
+        await open(page, `?list=${file}`);
+        await expect(failureBox(page)).toContainText('too many names');
+        const blocks = await page.evaluate(() => window.blocksRead);
+        const sixtySeventhEnds = names.slice(0, 67).join('\r\n').length;
+        // Every block but the last ended before the 67th name did; the browser's blocks are at most a
+        // few megabytes, a fraction of the file.
+        expect(blocks.slice(0, -1).reduce((sum, size) => sum + size, 0)).toBeLessThan(sixtySeventhEnds);
+        expect(blocks.reduce((sum, size) => sum + size, 0)).toBeLessThan(names.join('\r\n').length / 4);
+    });
+
+    test('a dropped file of 700 MB is refused at once, read only until refused, the page responsive', async ({page}) => {
+        await openBoard(page);
+        const result = await page.evaluate(async () => {
+            // A file whose bytes are made as they are read: blank lines, then one endless line.
+            const block = new TextEncoder().encode('x'.repeat(64 * 1024));
+            let made = 0;
+            let cancelled = false;
+            const file = new File([''], 'video.mp4');
+            file.stream = () => new ReadableStream({
+                pull(controller) {
+                    made += block.length;
+                    controller.enqueue(block.slice());
+                    if (made >= 700 * 1024 * 1024) {
+                        controller.close();
+                    }
+                },
+                cancel() {
+                    cancelled = true;
+                },
+            });
+            const started = performance.now();
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([''], 'video.mp4'));
+            const drop = new DragEvent('drop', {dataTransfer: transfer, bubbles: true});
+            Object.defineProperty(drop.dataTransfer, 'files', {value: [file]});
+            document.body.dispatchEvent(drop);
+            // The page answers a frame while the file is read.
+            await new Promise(resolve => requestAnimationFrame(resolve));
+            const frame = performance.now() - started;
+            while (document.getElementById('Failure').open === false) {
+                await new Promise(resolve => setTimeout(resolve, 10));
+            }
+            return {made, cancelled, frame, refused: performance.now() - started};
+        });
+        await expect(failureBox(page)).toContainText('video.mp4');
+        expect(result.made).toBeLessThan(1024 * 1024);
+        expect(result.cancelled).toBe(true);
+        expect(result.frame).toBeLessThan(500);
+        expect(result.refused).toBeLessThan(2000);
+    });
+
+    test('"Reset Game" double-clicked on a list become unfit ends the game once', async ({page, writeList}) => {
+        const file = writeList(numberedNames('Fit'));
+        await openBoard(page, `?list=${file}`);
+        writeList(numberedNames('Fit').slice(1), {as: file});
+        await page.getByRole('button', {name: 'Reset Game'}).dblclick();
+        await expect(failureBox(page)).toContainText('holds 65 names');
+        await expect(page.locator('#Form1')).toBeHidden();
+        expect(await cuesHeard(page)).toEqual(['horn']);
+    });
+
+    test('an error of the page\'s own ends the game in the failure box with its text', async ({page}) => {
+        await openBoard(page);
+        await page.evaluate(() => Object.defineProperty(document.getElementById('Text1'), 'value', {
+            set() {
+                throw new Error('the record box broke');
+            },
+        }));
+        await itemButton(page, sampleNames[0]).click();
+        await expect(failureBox(page)).toContainText('the record box broke');
+        await expect(page.locator('#Form1')).toBeHidden();
+    });
+});
+
 test.describe('the sound', () => {
     test.use({expectedErrors: [/status of 404/]});
 
@@ -243,4 +362,178 @@ test.describe('the sound', () => {
         await page.getByRole('button', {name: 'Reset Game'}).click();
         await expect.poll(() => cuesHeard(page)).toEqual(['default tone', 'default tone', 'horn']);
     });
+});
+
+test.describe('offline', () => {
+    // The browser's own words for a request without network, from the page or through its worker.
+    test.use({expectedErrors: [/ERR_INTERNET_DISCONNECTED|ERR_FAILED/]});
+
+    // Once the page's worker is running and the list read has been kept, as after a first visit.
+    async function kept(page, list = 'data.txt') {
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        await expect.poll(() => page.evaluate(async address => Boolean(await (await caches.open('tessary-lists')).match(address)),
+                                              new URL(list, page.url()).href)).toBe(true);
+    }
+
+    function offlineLine(page) {
+        return page.locator('#Offline');
+    }
+
+    test('after a visit, a reload offline paints the board and a whole game plays', async ({page, context}) => {
+        await openBoard(page);
+        await kept(page);
+        await expect(offlineLine(page)).toBeHidden();
+        await context.setOffline(true);
+        await page.reload();
+        await expect(page.locator('#Form1')).toBeVisible();
+        await expect(offlineLine(page)).toHaveText(/^offline: playing data\.txt as read at \d\d:\d\d$/);
+        await pickInOrder(page, sampleNames);
+        expect(await record(page)).toBe(sampleNames.map(name => `${name}, `).join(''));
+        await page.getByRole('button', {name: 'Reset Game'}).click();
+        await expect(page.locator('.item:disabled')).toHaveCount(0);
+        expect((await cuesHeard(page)).at(-1)).toBe('horn');
+    });
+
+    test('a reset offline plays the copy of the last reading and says so; back online, the edited list is read',
+        async ({page, context, writeList}) => {
+            const file = writeList(numberedNames('Old'));
+            await openBoard(page, `?list=${file}`);
+            await kept(page, file);
+            await context.setOffline(true);
+            writeList(numberedNames('New'), {as: file});
+            await page.getByRole('button', {name: 'Reset Game'}).click();
+            await expect(offlineLine(page)).toContainText(`offline: playing ${file} as read at `);
+            expect(new Set(await captions(page))).toEqual(new Set(numberedNames('Old')));
+            await expect(failureBox(page)).toBeHidden();
+
+            await context.setOffline(false);
+            await page.getByRole('button', {name: 'Reset Game'}).click();
+            await expect(itemButton(page, 'New1')).toHaveCount(1);
+            await expect(offlineLine(page)).toBeHidden();
+        });
+
+    test('each list keeps its own copy, and a list never read online says the network cannot be reached',
+        async ({page, context, baseURL, writeList}) => {
+            const first = writeList(numberedNames('First'));
+            const second = writeList(numberedNames('Second'));
+            await openBoard(page, `?list=${first}`);
+            await kept(page, first);
+            await openBoard(page, `?list=${second}`);
+            await kept(page, second);
+            await context.setOffline(true);
+            await openBoard(page, `?list=${first}`);
+            expect(new Set(await captions(page))).toEqual(new Set(numberedNames('First')));
+            await expect(offlineLine(page)).toContainText(first);
+
+            await open(page, `?list=${writeList(numberedNames('Never'))}`);
+            await expect(failureBox(page)).toContainText('network cannot be reached');
+            await expect(failureBox(page)).toContainText(baseURL);
+            await expect(page.locator('#Form1')).toBeHidden();
+            await expect(offlineLine(page)).toBeHidden();
+        });
+});
+
+test.describe('updates', () => {
+    // A copy of the site in a folder of this test's own, which the test changes as a teacher would.
+    async function siteCopy(testInfo) {
+        const folder = `site-${testInfo.testId}`;
+        await cp(siteFolder, join(listFolder, folder), {recursive: true});
+        return folder;
+    }
+
+    // A new version of the copy: index.html and tessary.css changed, with a worker that names them.
+    async function publish(folder, mark, {worker = true, files = true} = {}) {
+        const changed = {
+            'index.html': html => html.replace('<body>', `<body data-version="${mark}">`),
+            'tessary.css': css => `${css}\n:root { --version: "${mark}"; }\n`,
+        };
+        let sw = await readFile(join(listFolder, folder, 'service-worker.js'), 'utf8');
+        for (const [file, change] of Object.entries(changed)) {
+            const text = change(await readFile(join(siteFolder, file), 'utf8'));
+            const sum = createHash('sha256').update(text).digest('hex');
+            sw = sw.replace(new RegExp(`\\['${file.replace('.', '\\.')}', '[0-9a-f]+'\\]`), `['${file}', '${sum}']`);
+            if (files) {
+                await writeFile(join(listFolder, folder, file), text);
+            }
+        }
+        if (worker) {
+            await writeFile(join(listFolder, folder, 'service-worker.js'), sw.replace(/const kVersion = '[^']+'/, `const kVersion = '${mark}'`));
+        }
+    }
+
+    async function openSite(page, folder) {
+        await page.goto(`/${folder}/`);
+        await expect(page.locator('#Form1')).toBeVisible();
+    }
+
+    async function version(page) {
+        return page.evaluate(() => [document.body.dataset.version ?? 'first',
+                                    getComputedStyle(document.body).getPropertyValue('--version').trim().replaceAll('"', '') || 'first']);
+    }
+
+    // The first load after the new version appears finds it, and may already take it: either way
+    // the page is whole. Then the new version's set is complete.
+    async function firstLoadAfter(page) {
+        await page.reload();
+        await expect(page.locator('#Form1')).toBeVisible();
+        const [html, css] = await version(page);
+        expect(css).toBe(html);
+        await expect.poll(() => page.evaluate(async () => {
+            const registration = await navigator.serviceWorker.getRegistration();
+            return registration.installing === null && (await caches.keys()).includes('tessary-set-second');
+        }), {timeout: 30_000}).toBe(true);
+    }
+
+    // The second load is the new version, whole, and the old set goes.
+    async function secondLoadAfter(page) {
+        await page.reload();
+        await expect(page.locator('#Form1')).toBeVisible();
+        expect(await version(page)).toEqual(['second', 'second']);
+        await expect.poll(async () => (await page.evaluate(() => caches.keys())).filter(name => name.startsWith('tessary-set-')))
+            .toEqual(['tessary-set-second']);
+    }
+
+    test('a new version on the server is taken whole by the second load, and the old set goes', async ({page}, testInfo) => {
+        const folder = await siteCopy(testInfo);
+        await openSite(page, folder);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        expect(await version(page)).toEqual(['first', 'first']);
+        await publish(folder, 'second');
+        await firstLoadAfter(page);
+        await secondLoadAfter(page);
+    });
+
+    test('a site caught half-way through its upload is not taken, until the upload is complete', async ({page}, testInfo) => {
+        const folder = await siteCopy(testInfo);
+        await openSite(page, folder);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        // The new worker is there, but not yet the files it names.
+        await publish(folder, 'second', {files: false});
+        for (let load = 0; load < 3; ++load) {
+            await page.reload();
+            await expect(page.locator('#Form1')).toBeVisible();
+            expect(await version(page)).toEqual(['first', 'first']);
+        }
+        await expect.poll(() => page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).installing)).toBe(null);
+        await publish(folder, 'second', {worker: false});
+        await firstLoadAfter(page);
+        await secondLoadAfter(page);
+    });
+});
+
+test('the manifest makes the page installable: name, folder, display, theme and icons', async ({page, baseURL}) => {
+    await openBoard(page);
+    const href = await page.locator('link[rel=manifest]').getAttribute('href');
+    const manifest = JSON.parse(await (await page.request.get(new URL(href, baseURL).href)).text());
+    expect(manifest).toMatchObject({name: 'Tessary', display: 'standalone', theme_color: '#ffff00'});
+    expect(new URL(manifest.start_url, new URL(href, baseURL)).href).toBe(baseURL);
+    expect(new URL(manifest.scope, new URL(href, baseURL)).href).toBe(baseURL);
+    const sizes = await page.evaluate(icons => Promise.all(icons.map(async ({src}) => {
+        const image = new Image();
+        image.src = src;
+        await image.decode();
+        return `${image.naturalWidth}x${image.naturalHeight}`;
+    })), manifest.icons);
+    expect(sizes).toEqual(['192x192', '512x512']);
+    expect(manifest.icons.map(icon => icon.sizes)).toEqual(sizes);
 });

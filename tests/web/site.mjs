@@ -1,14 +1,29 @@
 // What the tests and the benchmark share: the site folder, the test server and Chromium's options.
+import {createHash} from 'node:crypto';
+import {once} from 'node:events';
 import {mkdirSync} from 'node:fs';
+import {createServer} from 'node:net';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
 export const sourceFolder = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 export const siteFolder = resolve(process.env.TESSARY_SITE ?? join(sourceFolder, 'build/web/site'));
-export const port = Number(process.env.TESSARY_TEST_PORT ?? 8731);
+// A port free when the run starts, unless TESSARY_TEST_PORT names one; the runner's choice passes to
+// its workers through the environment.
+async function freePort() {
+    const server = createServer().listen(0, '127.0.0.1');
+    await once(server, 'listening');
+    const {port: free} = server.address();
+    server.close();
+    await once(server, 'close');
+    return free;
+}
+process.env.TESSARY_TEST_PORT ??= String(await freePort());
+export const port = Number(process.env.TESSARY_TEST_PORT);
 // The test server serves it before the site: each test writes its lists there under names of its own.
-export const listFolder = join(tmpdir(), `tessary-web-lists-${port}`);
+// One folder for each site folder, so that builds side by side keep apart.
+export const listFolder = join(tmpdir(), `tessary-web-lists-${createHash('sha256').update(siteFolder).digest('hex').slice(0, 12)}`);
 mkdirSync(listFolder, {recursive: true});
 
 // Debian's Chromium on a machine without network: no sandbox as root, nothing fetched in the background.
