@@ -29,6 +29,7 @@
 #include "frontend/sound_cues_pulse.h"
 #include "frontend/window_layout_qt.h"
 #include "tests/core/fakes.h"
+#include "tests/frontend/scoped_environment.h"
 #include "tests/frontend/wave_file.h"
 
 namespace tessary {
@@ -924,34 +925,6 @@ TEST_P(EndToEndSound, MissingWaveFilePlaysTheDefaultToneAndWarnsOnceNamingIt)
     EXPECT_EQ(lines[0].rfind("tessary: warning: " + (folder / "HORN1.WAV").string() + " ", 0), 0u) << lines[0];
 }
 
-// Sets variables of this process from the desktop's environment for as long as it lives.
-class ProcessEnvironment {
-public:
-    ProcessEnvironment(const QProcessEnvironment& from, std::initializer_list<const char*> names)
-    {
-        for (const char* name : names) {
-            const char* old = std::getenv(name);
-            old_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-            setenv(name, from.value(QString::fromLatin1(name)).toStdString().c_str(), 1);
-        }
-    }
-    ~ProcessEnvironment()
-    {
-        for (const auto& [name, value] : old_) {
-            if (value) {
-                setenv(name, value->c_str(), 1);
-            } else {
-                unsetenv(name);
-            }
-        }
-    }
-    ProcessEnvironment(const ProcessEnvironment&) = delete;
-    ProcessEnvironment& operator=(const ProcessEnvironment&) = delete;
-
-private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> old_;
-};
-
 // After the explosion that started at mark, the horn is heard in full and nothing else with it:
 // the explosion ended as the horn began.
 void ExpectCutByTheHorn(const Recorder& recorder, std::size_t mark)
@@ -974,7 +947,11 @@ TEST_P(EndToEndSound, ANewCueEndsTheOneStillSoundingEvenBeforeTheServerHasAnswer
 {
     Recorder recorder(*desktop_, dir_.path() / "sound.raw");
     ASSERT_TRUE(recorder.Started());
-    const ProcessEnvironment server(desktop_->Environment(), {"PULSE_SERVER", "HOME", "XDG_RUNTIME_DIR"});
+    // The player in this process, on the desktop's sound server.
+    testing::ScopedEnvironment server;
+    for (const char* name : {"PULSE_SERVER", "HOME", "XDG_RUNTIME_DIR"}) {
+        server.Set(name, desktop_->Environment().value(QString::fromLatin1(name)).toStdString());
+    }
     std::ostringstream warnings;
     PulseCuePlayer player(TESSARY_GAME_DIR, warnings);
     ASSERT_TRUE(PollUntil([&] { return player.State() == PulseCuePlayer::Connection::Ready; }, 10s)) << warnings.str();

@@ -18,6 +18,7 @@
 #include "frontend/sound_cues_deferred.h"
 #include "frontend/sound_cues_pulse.h"
 #include "tests/core/fakes.h"
+#include "tests/frontend/scoped_environment.h"
 #include "tests/frontend/wave_file.h"
 
 namespace tessary {
@@ -35,32 +36,13 @@ class NoSoundServer {
 public:
     NoSoundServer()
     {
-        Set("PULSE_SERVER", "unix:" + (dir_.path() / "no-server").string());
-        Set("HOME", dir_.path().string());
+        environment_.Set("PULSE_SERVER", "unix:" + (dir_.path() / "no-server").string());
+        environment_.Set("HOME", dir_.path().string());
     }
-    ~NoSoundServer()
-    {
-        for (const auto& [name, value] : old_) {
-            if (value) {
-                setenv(name, value->c_str(), 1);
-            } else {
-                unsetenv(name);
-            }
-        }
-    }
-    NoSoundServer(const NoSoundServer&) = delete;
-    NoSoundServer& operator=(const NoSoundServer&) = delete;
 
 private:
-    void Set(const char* name, const std::string& value)
-    {
-        const char* old = std::getenv(name);
-        old_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        setenv(name, value.c_str(), 1);
-    }
-
     TempDir dir_;
-    std::vector<std::pair<const char*, std::optional<std::string>>> old_;
+    testing::ScopedEnvironment environment_;
 };
 
 constexpr SoundCue kCues[] = {SoundCue::Chime, SoundCue::Explode, SoundCue::Horn};
