@@ -43,7 +43,8 @@ private:
 
     ItemNames ItemList;
     ItemNames Board;
-    // ItemCount + 1 when every name has been picked, and before the first deal.
+    // ItemCount + 1 when every name has been picked, before the first deal, and from a ClearGame
+    // to the deal that follows it.
     Index NextPosition = ItemCount + 1;
 };
 
