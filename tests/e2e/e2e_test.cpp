@@ -814,7 +814,7 @@ protected:
         return folder;
     }
 
-    // The screen shows the layout's colours, then a right pick chimes, a wrong one explodes and a
+    // The screen shows the layout's colours, then a wrong pick explodes, a right one chimes and a
     // reset sounds the horn, each heard in full, and the screen follows.
     void PlayAFewPicksAndAReset(const RunningGame& game, const Recorder& recorder)
     {
@@ -833,16 +833,18 @@ protected:
         ASSERT_EQ(inked.size(), 1u) << "exactly one button shows the first name";
         const Index first = inked.front();
 
+        // Wrong before right: once the first name is picked, any other button may hold the second.
         auto mark = recorder.Mark();
+        game.Click(Centre(layout::Command1(first == 1 ? 2 : 1)));
+        ExpectHeardInFull(recorder, mark, CueWave(SoundCue::Explode), "a wrong pick explodes");
+        EXPECT_EQ(InkedButtons(game.Screen()), inked) << "a wrong pick changes nothing";
+
+        mark = recorder.Mark();
         game.Click(Centre(layout::Command1(first)));
         ExpectHeardInFull(recorder, mark, CueWave(SoundCue::Chime), "a correct pick chimes");
         screen = game.Screen();
         EXPECT_TRUE(InkedButtons(screen).empty()) << "the picked button is emptied";
         EXPECT_GT(Ink(screen, PixelRect(layout::kText1), layout::kText1Background), 10) << "the record shows the name";
-
-        mark = recorder.Mark();
-        game.Click(Centre(layout::Command1(first == 1 ? 2 : 1)));
-        ExpectHeardInFull(recorder, mark, CueWave(SoundCue::Explode), "a wrong pick explodes");
 
         mark = recorder.Mark();
         game.Click(PixelRect(layout::kCommand2).center());
