@@ -44,6 +44,17 @@ async function listCopies() {
     }
 }
 
+// The answer to the request that index.html made for the list at address as the page was read,
+// taken once: every later reading asks afresh.
+function requestedByThePage(address) {
+    const request = globalThis.tessaryListRequest;
+    if (request?.address !== address) {
+        return null;
+    }
+    delete globalThis.tessaryListRequest;
+    return request.response;
+}
+
 // A list on the web server, fetched afresh (never from the HTTP cache) at the start and at every
 // reset. Its name in the core is its address, so messages name the list as the player knows it.
 class FetchedList {
@@ -57,7 +68,7 @@ class FetchedList {
     async open() {
         let response;
         try {
-            response = await fetch(this.name, {cache: 'no-store'});
+            response = await (requestedByThePage(this.name) ?? fetch(this.name, {cache: 'no-store'}));
         } catch {
             const kept = await (await listCopies())?.match(this.name);
             if (!kept) {
