@@ -9,12 +9,15 @@
 
 #include "core/item_list.h"
 #include "core/list_file.h"
+#include "core/list_source.h"
 #include "core/paths.h"
 #include "tests/core/fakes.h"
 
 namespace tessary {
 namespace {
 
+using testing::CrlfLines;
+using testing::SampleNames;
 using testing::TempDir;
 
 std::filesystem::path ModuleFileName()
@@ -138,6 +141,43 @@ TEST_F(AnsiItemFile, IsFoundUnderAFolderNameOutsideTheCodePage)
     } catch (const GameError& failure) {
         EXPECT_NE(std::string(failure.what()).find("not found"), std::string::npos) << failure.what();
         EXPECT_NE(std::string(failure.what()).find(PathText(file)), std::string::npos) << failure.what();
+    }
+}
+
+// A double-byte code page, where a character takes one byte or two: the longest name, of 255
+// characters, may take 510 bytes. These cases run on their own, in a Japanese locale
+// (tests/windows/CMakeLists.txt).
+class ShiftJisItemFile : public AnsiItemFile {
+protected:
+    void SetUp() override { ASSERT_EQ(GetACP(), 932u) << "these cases need the ANSI code page Shift-JIS"; }
+};
+
+TEST_F(ShiftJisItemFile, NameOf255DoubleByteCharactersIsTheLongest)
+{
+    std::string longest;  // U+3042 255 times, in Shift-JIS
+    std::string converted;
+    for (std::size_t n = 0; n < 255; ++n) {
+        longest += "\x82\xA0";
+        converted += "\xE3\x81\x82";
+    }
+    // The second byte of a character may be ASCII: 0x96 0x7B is U+672C.
+    const std::string first = "\x93\xFA\x96\x7B\r\n";
+    const std::string rest = "\r\n" + CrlfLines(SampleNames(64));
+
+    ItemNames list;
+    ListFile file(temp_.Write("data.txt", first + longest + rest));
+    LoadItemList(list, file);
+    EXPECT_EQ(list[0], "\xE6\x97\xA5\xE6\x9C\xAC");
+    EXPECT_EQ(list[1], converted);
+    EXPECT_EQ(list[65], "Name64");
+
+    ListFile longer(temp_.Write("data.txt", first + longest + "\x82\xA0" + rest));
+    try {
+        LoadItemList(list, longer);
+        FAIL() << "a name of 256 characters was read";
+    } catch (const GameError& failure) {
+        EXPECT_EQ(std::string(failure.what()),
+                  "the item file " + longer.Name() + " holds a name longer than 255 characters, on line 2");
     }
 }
 
