@@ -166,7 +166,7 @@ try {
                 `${bareTime.toFixed(1).padStart(11)} ${(repeated / bareTime).toFixed(2).padStart(7)}`);
     // Where the game's load goes: the median moment each step ends, from the navigation's start.
     for (const [title, samples] of [['first visit', game], ['repeat visit', repeat]]) {
-        const moments = ['script', 'core', 'window', 'list', 'dealt', 'painted']
+        const moments = ['script', 'window', 'core', 'list', 'dealt', 'painted']
             .map(step => `${step} ${median(samples, step).toFixed(0)}`);
         console.log(`  ${title}, steps ended at (ms): ${moments.join(', ')}`);
     }

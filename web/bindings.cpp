@@ -1,6 +1,6 @@
 // The page's way into the core, as a few plain C functions: the game on one list at a time, whose
-// bytes the page's script feeds block by block as they arrive; the window and the sound cues, which
-// the script implements (Module.page); and the shared layout and cue files, as JSON.
+// bytes the page's script feeds block by block as they arrive; and the window and the sound cues,
+// which the script implements (Module.page).
 //
 // Every entry point that runs the game returns the message to show when the game must end, the
 // empty text meaning success, so that the page needs no C++ exception of its own. Text passes
@@ -8,7 +8,6 @@
 // the call that takes it. Returned text stays valid until the next call.
 #include <emscripten/emscripten.h>
 
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -21,7 +20,6 @@
 #include "core/game.h"
 #include "core/list_source.h"
 #include "frontend/sound_cues.h"
-#include "frontend/window_layout.h"
 
 // The page's window and cues, in tessary.js.
 EM_JS(void, tessary_view_set_item_caption, (int index, const char* text),
@@ -122,81 +120,6 @@ const char* Run(Action action)
     return answer.c_str();
 }
 
-// ---- The layout and the cues, as JSON ----
-
-std::string Quoted(std::string_view text)
-{
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-        }
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
-std::string Number(double number)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", number);
-    return text;
-}
-
-std::string Box(layout::Rect twips, int tabIndex)
-{
-    const layout::Rect pixels = layout::ToPixels(twips);
-    return "{\"left\":" + Number(pixels.left) + ",\"top\":" + Number(pixels.top) + ",\"width\":" +
-           Number(pixels.width) + ",\"height\":" + Number(pixels.height) + ",\"tabIndex\":" + Number(tabIndex) + "}";
-}
-
-std::string Colour(layout::Rgb rgb)
-{
-    return "[" + Number(rgb.red) + "," + Number(rgb.green) + "," + Number(rgb.blue) + "]";
-}
-
-std::string CssFont(const layout::Font& font)
-{
-    return "{\"family\":" + Quoted(font.family) + ",\"points\":" + Number(font.points) + ",\"weight\":" +
-           Number(font.weight) + "}";
-}
-
-// The layout of frontend/window_layout.h in CSS pixels, the cue files with the tone a cue plays
-// when its file cannot be, and the kinds of an unavailable list.
-std::string PageJson()
-{
-    std::string items;
-    for (Index index = 1; index <= ItemCount; ++index) {
-        items += (index > 1 ? "," : "") + Box(layout::Command1(index), layout::Command1TabIndex(index));
-    }
-    std::string files;
-    for (const SoundCue cue : {SoundCue::Chime, SoundCue::Explode, SoundCue::Horn}) {
-        files += (files.empty() ? "" : ",") + Quoted(CueFileName(cue));
-    }
-    return "{\"layout\":{\"caption\":" + Quoted(layout::kWindowCaption) +
-           ",\"resetCaption\":" + Quoted(layout::kResetCaption) +
-           ",\"client\":" + Box(layout::kClient, -1) +
-           ",\"text1\":" + Box(layout::kText1, layout::kText1TabIndex) +
-           ",\"command2\":" + Box(layout::kCommand2, layout::kCommand2TabIndex) +
-           ",\"command1\":[" + items + "]" +
-           ",\"colours\":{\"form-background\":" + Colour(layout::kFormBackground) +
-           ",\"text1-background\":" + Colour(layout::kText1Background) +
-           ",\"text1-foreground\":" + Colour(layout::kText1Foreground) +
-           ",\"command1\":" + Colour(layout::kCommand1Background) +
-           ",\"command2\":" + Colour(layout::kCommand2Background) + "}" +
-           ",\"fonts\":{\"text1\":" + CssFont(layout::kText1Font) + ",\"command1\":" + CssFont(layout::kCommand1Font) +
-           ",\"command2\":" + CssFont(layout::kCommand2Font) + ",\"fallbackFamily\":" + Quoted(layout::kFallbackFontFamily) +
-           "}}" +
-           ",\"sounds\":{\"files\":[" + files + "],\"defaultTone\":{\"hertz\":" + Number(kDefaultToneHertz) +
-           ",\"milliseconds\":" + Number(kDefaultToneMilliseconds) + ",\"sampleRate\":" + Number(kDefaultToneSampleRate) +
-           "}}" +
-           ",\"unavailable\":{\"NotFound\":" + Number(int(ListUnavailable::NotFound)) +
-           ",\"NotOpened\":" + Number(int(ListUnavailable::NotOpened)) +
-           ",\"NotReadable\":" + Number(int(ListUnavailable::NotReadable)) +
-           ",\"ServerStatus\":" + Number(int(ListUnavailable::ServerStatus)) +
-           ",\"NoNetwork\":" + Number(int(ListUnavailable::NoNetwork)) + "}}";
-}
-
 }  // namespace
 }  // namespace tessary
 
@@ -257,12 +180,6 @@ EMSCRIPTEN_KEEPALIVE const char* tessary_judge_click(int index)
 EMSCRIPTEN_KEEPALIVE const char* tessary_clear_game()
 {
     return Run([] { page->game->ClearGame(); });
-}
-
-EMSCRIPTEN_KEEPALIVE const char* tessary_page()
-{
-    static const std::string json = PageJson();
-    return json.c_str();
 }
 
 }  // extern "C"

@@ -363,12 +363,13 @@ function itemButtonName(index) {
 // ---- The core ----
 
 // The core's entry points for the page (web/bindings.cpp). Those that run the game return the
-// message to show when it must end, empty on success.
+// message to show when it must end, empty on success. kinds: the core's numbers for the kinds of
+// an unavailable list.
 class Core {
-    constructor(module) {
+    constructor(module, kinds) {
         this.module = module;
         this.encoder = new TextEncoder();
-        ({layout: this.layout, sounds: this.sounds, unavailable: this.kinds} = JSON.parse(this.text(module._tessary_page())));
+        this.kinds = kinds;
     }
 
     text(pointer) {
@@ -602,10 +603,13 @@ async function main() {
     } catch (error) {
         refusal = error.message;
     }
-    // The list on its way and the core's wasm compiling, at once.
+    // The list on its way and the core's wasm compiling, at once, and the window built meanwhile.
     const opening = list?.open();
     opening?.catch(() => {});
     const compiling = WebAssembly.compileStreaming(fetch('tessary-core.wasm'));
+    const {layout, sounds, unavailable} = JSON.parse(document.getElementById('PageData').textContent);
+    const gameWindow = new GameWindow(layout);
+    mark('window');
     const module = await createTessaryCore({
         instantiateWasm(imports, receive) {
             compiling.then(module => WebAssembly.instantiate(module, imports)).then(instance => receive(instance));
@@ -613,10 +617,7 @@ async function main() {
         },
     });
     mark('core');
-    const core = new Core(module);
-    const gameWindow = new GameWindow(core.layout);
-    const page = new Page(core, gameWindow, new CueSounds(core.sounds));
-    mark('window');
+    const page = new Page(new Core(module, unavailable), gameWindow, new CueSounds(sounds));
     if (refusal !== '') {
         page.fail(refusal);
         return;
