@@ -44,15 +44,20 @@ async function listCopies() {
     }
 }
 
-// The answer to the request that index.html made for the list at address as the page was read,
-// taken once: every later reading asks afresh.
+// What index.html started as the page was read, by name ('list', 'core'), taken once.
+function takeStarted(name) {
+    const started = globalThis.tessaryStarted?.[name];
+    delete globalThis.tessaryStarted?.[name];
+    return started;
+}
+
+// The answer to the request index.html made for the list at address, if it is that list's: every
+// later reading asks afresh.
 function requestedByThePage(address) {
-    const request = globalThis.tessaryListRequest;
-    if (request?.address !== address) {
+    if (globalThis.tessaryStarted?.list?.address !== address) {
         return null;
     }
-    delete globalThis.tessaryListRequest;
-    return request.response;
+    return takeStarted('list').response;
 }
 
 // A list on the web server, fetched afresh (never from the HTTP cache) at the start and at every
@@ -606,7 +611,7 @@ async function main() {
     // The list on its way and the core's wasm compiling, at once, and the window built meanwhile.
     const opening = list?.open();
     opening?.catch(() => {});
-    const compiling = WebAssembly.compileStreaming(fetch('tessary-core.wasm'));
+    const compiling = takeStarted('core') ?? WebAssembly.compileStreaming(fetch('tessary-core.wasm'));
     const {layout, sounds, unavailable} = JSON.parse(document.getElementById('PageData').textContent);
     const gameWindow = new GameWindow(layout);
     mark('window');
