@@ -608,7 +608,7 @@ async function main() {
     } catch (error) {
         refusal = error.message;
     }
-    // The list on its way and the core's wasm compiling, at once, and the window built meanwhile.
+    // The list and the core's wasm on their way (index.html started both), and the window built meanwhile.
     const opening = list?.open();
     opening?.catch(() => {});
     const compiling = takeStarted('core') ?? WebAssembly.compileStreaming(fetch('tessary-core.wasm'));
