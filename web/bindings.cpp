@@ -11,6 +11,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -180,6 +181,13 @@ EMSCRIPTEN_KEEPALIVE const char* tessary_judge_click(int index)
 EMSCRIPTEN_KEEPALIVE const char* tessary_clear_game()
 {
     return Run([] { page->game->ClearGame(); });
+}
+
+// The words for an error of the page's own, whose text is the buffer's first size bytes, as for
+// any other failure of the game.
+EMSCRIPTEN_KEEPALIVE const char* tessary_describe_page_error(int size)
+{
+    return Run([size] { throw std::runtime_error(buffer.substr(0, static_cast<std::size_t>(size))); });
 }
 
 }  // extern "C"

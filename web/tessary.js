@@ -398,6 +398,16 @@ class Core {
         return Boolean(this.module._tessary_feed(this.put(block)));
     }
 
+    // The words for an error of the page's own, as the core words any failure; the error's own
+    // text if the core cannot be reached.
+    describePageError(error) {
+        try {
+            return this.text(this.module._tessary_describe_page_error(this.put(this.encoder.encode(`${error.message}`))));
+        } catch {
+            return `${error.message}`;
+        }
+    }
+
     unavailable({kind, detail}) {
         this.module._tessary_unavailable(this.kinds[kind], this.put(this.encoder.encode(detail)));
     }
@@ -494,7 +504,7 @@ class Page {
         try {
             failure = await operation();
         } catch (error) {
-            failure = `the game failed: ${error.message}`;
+            failure = this.core.describePageError(error);
         }
         if (failure) {
             this.fail(failure);
