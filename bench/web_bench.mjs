@@ -101,7 +101,8 @@ async function measure(browser, url, {repeat = false} = {}) {
     }
     const page = await context.newPage();
     await page.goto(url);
-    await page.locator('#Form1').waitFor({state: 'visible'});
+    // Only a few lines run in the page until it has painted: a locator's script, compiled in the
+    // page as it loads, would delay the game's steps and not the bare page's, painted by then.
     const {painted, bytes, steps} = await page.evaluate(async () => {
         // The first paint with text in it: the board, as nothing else on either page holds text.
         const painted = await new Promise(resolve => new PerformanceObserver(list => resolve(list.getEntries()[0].startTime))
@@ -118,6 +119,8 @@ async function measure(browser, url, {repeat = false} = {}) {
         }
         return {painted, bytes: [...sizes], steps};
     });
+    // What was painted was the board, not the failure box.
+    await page.locator('#Form1').waitFor({state: 'visible'});
     // A player reads the board before the first click; by then the page has opened its audio.
     await page.waitForTimeout(1000);
     const itemClick = await clickToPaint(page, page.getByRole('button', {name: firstName, exact: true}));
