@@ -189,12 +189,15 @@ test.describe('the list', () => {
 
     for (const name of ['../data.txt', 'lists/data.txt', 'lists\\data.txt', 'https://example.org/data.txt',
                         'javascript:alert(1)', '..', '']) {
-        test(`?list=${name} is refused with a message`, async ({page}) => {
+        test(`?list=${name} is refused with a message, and nothing outside the folder is asked for`, async ({page}) => {
+            const folders = [];
+            page.on('request', request => new URL(request.url()).pathname.endsWith('/') && folders.push(request.url()));
             await open(page, `?list=${encodeURIComponent(name)}`);
             await expect(failureBox(page)).toBeVisible();
             await expect(failureBox(page)).toContainText(`"${name}"`);
             await expect(failureBox(page)).toContainText('Tessary - Varrow');
             await expect(page.locator('#Form1')).toBeHidden();
+            expect(folders).toEqual([]);
         });
     }
 
