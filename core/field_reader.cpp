@@ -14,10 +14,9 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// A name of kMaxNameLength characters takes at most this many bytes: four in UTF-8 each, two in a
-// code page.
-constexpr std::size_t kMaxUtf8NameBytes = 4 * Deal::kMaxNameLength;
-constexpr std::size_t kMaxCodePageNameBytes = 2 * Deal::kMaxNameLength;
+// A name of kMaxNameLength characters takes at most this many bytes: four each in UTF-8, and in a
+// code page two (a double-byte one) or four (Windows set to use UTF-8 as its ANSI code page).
+constexpr std::size_t kMaxNameBytes = 4 * Deal::kMaxNameLength;
 
 }  // namespace
 
@@ -139,8 +138,8 @@ void FieldReader::Append(char c)
 {
     field_ += c;
     characters_ += IsContinuationByte(c) ? 0 : 1;
-    const bool tooLong = codePage_ ? field_.size() > kMaxCodePageNameBytes : characters_ > Deal::kMaxNameLength;
-    if (tooLong || field_.size() > kMaxUtf8NameBytes) {
+    // A name in the code page is measured once converted, as it ends.
+    if ((!codePage_ && characters_ > Deal::kMaxNameLength) || field_.size() > kMaxNameBytes) {
         RefuseLongName(fieldLine_);
     }
 }
