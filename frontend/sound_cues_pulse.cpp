@@ -2,7 +2,6 @@
 
 #include <pulse/pulseaudio.h>
 
-#include <algorithm>
 #include <cassert>
 #include <cctype>
 #include <cstdio>
@@ -70,7 +69,7 @@ std::size_t SilenceBytes(const CueSamples& samples)
 
 }  // namespace
 
-PulseCuePlayer::PulseCuePlayer(const std::filesystem::path& folder, std::ostream& warnings)
+PulseCuePlayer::PulseCuePlayer(const std::filesystem::path& folder, std::ostream* warnings)
     : warnings_(warnings), sounding_(PA_INVALID_INDEX)
 {
     for (const SoundCue cue : kCues) {
@@ -78,8 +77,7 @@ PulseCuePlayer::PulseCuePlayer(const std::filesystem::path& folder, std::ostream
         const auto file = folder / CueFileName(cue);
         auto read = ReadCueSamples(file);
         if (auto* problem = std::get_if<std::string>(&read)) {
-            warnings_ << "tessary: warning: " << PathText(file) << ' ' << *problem
-                      << "; a default tone plays instead" << std::endl;
+            Warn("tessary: warning: " + PathText(file) + ' ' + *problem + "; a default tone plays instead");
             slot.samples = DefaultTone();
             slot.defaultTone = true;
         } else {
@@ -185,7 +183,7 @@ void PulseCuePlayer::OnContextState(pa_context* context, void* self)
     }
     switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY:
-        player.Upload();
+        player.UploadNext();
         break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED: player.Lose(context); break;
@@ -210,13 +208,12 @@ void PulseCuePlayer::Drop(pa_context* context)
 {
     assert(context == context_);
     pa_context_set_state_callback(context, nullptr, nullptr);
-    for (pa_stream*& upload : uploads_) {
-        if (upload != nullptr) {
-            pa_stream_set_state_callback(upload, nullptr, nullptr);
-            pa_stream_unref(upload);
-            upload = nullptr;
-        }
+    if (upload_ != nullptr) {
+        pa_stream_set_state_callback(upload_, nullptr, nullptr);
+        pa_stream_unref(upload_);
+        upload_ = nullptr;
     }
+    uploaded_ = 0;
     context_ = nullptr;
     firstConnection_ = false;
     ready_ = false;
@@ -225,73 +222,73 @@ void PulseCuePlayer::Drop(pa_context* context)
     waiting_.reset();
 }
 
-void PulseCuePlayer::Upload()
+void PulseCuePlayer::UploadNext()
 {
-    for (const SoundCue cue : kCues) {
-        const Cue& slot = cues_[Number(cue)];
-        const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(slot.samples.rate),
-                                  static_cast<std::uint8_t>(slot.samples.channels)};
-        pa_stream*& upload = uploads_[Number(cue)];
-        assert(upload == nullptr);
-        pa_proplist* properties = Properties(CueFileName(cue));
-        upload = pa_stream_new_with_proplist(context_, slot.name.c_str(), &spec, nullptr, properties);
-        pa_proplist_free(properties);
-        if (upload == nullptr) {
-            Uploaded(cue, false);
-            continue;
+    assert(upload_ == nullptr);
+    if (uploaded_ == std::size(kCues)) {
+        ready_ = true;
+        if (waiting_) {
+            Play(*waiting_);
+            waiting_.reset();
         }
-        pa_stream_set_state_callback(upload, OnUploadState, this);
-        if (pa_stream_connect_upload(upload, slot.samples.Bytes() + SilenceBytes(slot.samples)) < 0) {
-            Uploaded(cue, false);
-        }
+        return;
+    }
+    // One cue at a time: the client library's shared memory then holds one cue on its way, not
+    // all three.
+    const SoundCue cue = kCues[uploaded_];
+    const Cue& slot = cues_[Number(cue)];
+    const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(slot.samples.rate),
+                              static_cast<std::uint8_t>(slot.samples.channels)};
+    pa_proplist* properties = Properties(CueFileName(cue));
+    upload_ = pa_stream_new_with_proplist(context_, slot.name.c_str(), &spec, nullptr, properties);
+    pa_proplist_free(properties);
+    if (upload_ == nullptr) {
+        Uploaded(false);
+        return;
+    }
+    pa_stream_set_state_callback(upload_, OnUploadState, this);
+    if (pa_stream_connect_upload(upload_, slot.samples.Bytes() + SilenceBytes(slot.samples)) < 0) {
+        Uploaded(false);
     }
 }
 
 void PulseCuePlayer::OnUploadState(pa_stream* stream, void* self)
 {
     auto& player = *static_cast<PulseCuePlayer*>(self);
-    for (const SoundCue cue : kCues) {
-        if (player.uploads_[Number(cue)] != stream) {
-            continue;
+    if (stream != player.upload_) {
+        return;
+    }
+    switch (pa_stream_get_state(stream)) {
+    case PA_STREAM_READY: {
+        const CueSamples& samples = player.cues_[Number(kCues[player.uploaded_])].samples;
+        const std::vector<std::uint8_t> silence(SilenceBytes(samples));
+        if (pa_stream_write(stream, samples.samples.data(), samples.Bytes(), nullptr, 0, PA_SEEK_RELATIVE) < 0 ||
+            pa_stream_write(stream, silence.data(), silence.size(), nullptr, 0, PA_SEEK_RELATIVE) < 0 ||
+            pa_stream_finish_upload(stream) < 0) {
+            player.Uploaded(false);
         }
-        switch (pa_stream_get_state(stream)) {
-        case PA_STREAM_READY: {
-            const CueSamples& samples = player.cues_[Number(cue)].samples;
-            const std::vector<std::uint8_t> silence(SilenceBytes(samples));
-            if (pa_stream_write(stream, samples.samples.data(), samples.Bytes(), nullptr, 0, PA_SEEK_RELATIVE) < 0 ||
-                pa_stream_write(stream, silence.data(), silence.size(), nullptr, 0, PA_SEEK_RELATIVE) < 0 ||
-                pa_stream_finish_upload(stream) < 0) {
-                player.Uploaded(cue, false);
-            }
-            break;
-        }
-        case PA_STREAM_TERMINATED: player.Uploaded(cue, true); break;
-        case PA_STREAM_FAILED: player.Uploaded(cue, false); break;
-        default: break;
-        }
+        break;
+    }
+    case PA_STREAM_TERMINATED: player.Uploaded(true); break;
+    case PA_STREAM_FAILED: player.Uploaded(false); break;
+    default: break;
     }
 }
 
-void PulseCuePlayer::Uploaded(SoundCue cue, bool done)
+void PulseCuePlayer::Uploaded(bool done)
 {
     if (!done && !warnedServer_) {
         warnedServer_ = true;
-        Warn(std::string("tessary: warning: the sound server refused the cue ") + CueFileName(cue) + " (" +
-             pa_strerror(pa_context_errno(context_)) + ")");
+        Warn(std::string("tessary: warning: the sound server refused the cue ") + CueFileName(kCues[uploaded_]) +
+             " (" + pa_strerror(pa_context_errno(context_)) + ")");
     }
-    pa_stream*& upload = uploads_[Number(cue)];
-    if (upload != nullptr) {
-        pa_stream_set_state_callback(upload, nullptr, nullptr);
-        pa_stream_unref(upload);
-        upload = nullptr;
+    if (upload_ != nullptr) {
+        pa_stream_set_state_callback(upload_, nullptr, nullptr);
+        pa_stream_unref(upload_);
+        upload_ = nullptr;
     }
-    if (std::all_of(uploads_.begin(), uploads_.end(), [](pa_stream* s) { return s == nullptr; })) {
-        ready_ = true;
-        if (waiting_) {
-            Play(*waiting_);
-            waiting_.reset();
-        }
-    }
+    ++uploaded_;
+    UploadNext();
 }
 
 void PulseCuePlayer::Play(SoundCue cue)
@@ -345,6 +342,15 @@ void PulseCuePlayer::EndSounding()
     sounding_ = PA_INVALID_INDEX;
 }
 
-void PulseCuePlayer::Warn(const std::string& line) { warnings_ << line << std::endl; }
+void PulseCuePlayer::Warn(const std::string& line)
+{
+    // Standard error is written through stdio: the C++ standard streams would cost the game some
+    // 300 KiB of memory for their set-up alone.
+    if (warnings_ != nullptr) {
+        *warnings_ << line << std::endl;
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
 
 }  // namespace tessary

@@ -5,7 +5,7 @@
 
 #include <array>
 #include <filesystem>
-#include <iostream>
+#include <ostream>
 #include <optional>
 #include <string>
 
@@ -23,10 +23,11 @@ class PulseCuePlayer : public CuePlayer {
 public:
     // Reads the three wave files from folder, found by their bare names, and connects to the sound
     // server, uploading the cues once it answers. Never throws and never waits for the server: a
-    // file that cannot be played gets the default tone and one line on warnings naming it; with no
-    // server every cue is silent and one line on warnings says so.
+    // file that cannot be played gets the default tone and one warning line naming it; with no
+    // server every cue is silent and one warning line says so. The lines go to warnings, or to
+    // standard error when it is null.
     explicit PulseCuePlayer(const std::filesystem::path& folder = ExecutableDirectory(),
-                            std::ostream& warnings = std::cerr);
+                            std::ostream* warnings = nullptr);
     ~PulseCuePlayer() override;
     PulseCuePlayer(const PulseCuePlayer&) = delete;
     PulseCuePlayer& operator=(const PulseCuePlayer&) = delete;
@@ -59,8 +60,8 @@ private:
 
     // The following run with the main loop's lock held.
     void Connect();
-    void Upload();
-    void Uploaded(SoundCue cue, bool done);
+    void UploadNext();
+    void Uploaded(bool done);
     void Play(SoundCue cue);
     void EndSounding();
     void Lose(pa_context* context);
@@ -68,10 +69,11 @@ private:
     void Warn(const std::string& line);
 
     std::array<Cue, 3> cues_;
-    std::ostream& warnings_;
+    std::ostream* warnings_;
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;  // null while no connection is being made or held
-    std::array<pa_stream*, 3> uploads_{};  // the cues on their way into the server
+    pa_stream* upload_ = nullptr;  // the cue on its way into the server
+    std::size_t uploaded_ = 0;  // how many cues have been through upload_ on this connection
     bool ready_ = false;  // the cues are in the server's cache
     bool firstConnection_ = true;
     bool connectAsked_ = false;

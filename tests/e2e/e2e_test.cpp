@@ -955,7 +955,7 @@ TEST_P(EndToEndSound, ANewCueEndsTheOneStillSoundingEvenBeforeTheServerHasAnswer
         server.Set(name, desktop_->Environment().value(QString::fromLatin1(name)).toStdString());
     }
     std::ostringstream warnings;
-    PulseCuePlayer player(TESSARY_GAME_DIR, warnings);
+    PulseCuePlayer player(TESSARY_GAME_DIR, &warnings);
     ASSERT_TRUE(PollUntil([&] { return player.State() == PulseCuePlayer::Connection::Ready; }, 10s)) << warnings.str();
 
     // The horn once the explosion is heard.

@@ -131,7 +131,7 @@ TEST_P(UnusableCueFile, PlaysTheDefaultToneWithOneWarningNamingTheFile)
 
     const NoSoundServer none;
     std::ostringstream warnings;
-    const PulseCuePlayer player(dir.path(), warnings);
+    const PulseCuePlayer player(dir.path(), &warnings);
     AwaitLost(player);
     EXPECT_TRUE(player.PlaysDefaultTone(SoundCue::Explode));
     EXPECT_FALSE(player.PlaysDefaultTone(SoundCue::Chime));
@@ -260,11 +260,11 @@ TEST(SampleNames, AreTheSameForTheSameSoundAndDifferForAnother)
     TempDir dir;
     CopyBuiltCues(dir.path());
     std::ostringstream warnings;
-    const PulseCuePlayer built(BuiltCues(), warnings);
-    const PulseCuePlayer copied(dir.path(), warnings);
+    const PulseCuePlayer built(BuiltCues(), &warnings);
+    const PulseCuePlayer copied(dir.path(), &warnings);
     std::filesystem::remove(dir.path() / "HORN1.WAV");
     Write(dir.path() / "HORN1.WAV", ToneWave({"", 1, 44100, 16}));
-    const PulseCuePlayer changed(dir.path(), warnings);
+    const PulseCuePlayer changed(dir.path(), &warnings);
 
     for (const SoundCue cue : kCues) {
         EXPECT_EQ(built.SampleName(cue), copied.SampleName(cue));
@@ -280,7 +280,7 @@ TEST(CuePlayer, WithNoSoundServerEveryCueIsSilentAndOneWarningSaysSo)
 {
     const NoSoundServer none;
     std::ostringstream warnings;
-    PulseCuePlayer player(BuiltCues(), warnings);
+    PulseCuePlayer player(BuiltCues(), &warnings);
     AwaitLost(player);
     // Each cue looks for the server again, in vain, and says nothing more.
     for (const SoundCue cue : kCues) {
