@@ -621,15 +621,18 @@ async function main() {
     // The list and the core's wasm on their way (index.html started both), and the window built meanwhile.
     const opening = list?.open();
     opening?.catch(() => {});
-    const compiling = takeStarted('core') ?? WebAssembly.compileStreaming(fetch('tessary-core.wasm'));
+    const compiling = takeStarted('core');
     const {layout, sounds, unavailable} = JSON.parse(document.getElementById('PageData').textContent);
     const gameWindow = new GameWindow(layout);
     mark('window');
-    const module = await createTessaryCore({
-        instantiateWasm(imports, receive) {
-            compiling.then(module => WebAssembly.instantiate(module, imports)).then(instance => receive(instance));
-            return {};
-        },
+    const compiled = await compiling;
+    const module = await new Promise((resolve, reject) => {
+        createTessaryCore({
+            instantiateWasm(imports, receive) {
+                WebAssembly.instantiate(compiled, imports).then(instance => receive(instance), reject);
+                return {};
+            },
+        }).then(resolve, reject);
     });
     mark('core');
     const page = new Page(new Core(module, unavailable), gameWindow, new CueSounds(sounds));

@@ -353,6 +353,30 @@ test.describe('a list that cannot be had or used', () => {
     });
 });
 
+test.describe('the page\'s own files', () => {
+    test.use({expectedErrors: [/status of 404|404 Not Found/]});
+
+    test('the core served as a plain download, as some web spaces serve it, plays all the same', async ({page}) => {
+        await page.route('**/tessary-core.wasm', async route => route.fulfill({
+            contentType: 'application/octet-stream', body: await (await route.fetch()).body(),
+        }));
+        await openBoard(page);
+        await pickInOrder(page, sampleNames.slice(0, 2));
+        expect(await record(page)).toBe(`${sampleNames[0]}, ${sampleNames[1]}, `);
+    });
+
+    for (const [file, words] of [['tessary-core.wasm', 'tessary-core.wasm: 404'], ['tessary-core.js', 'tessary-core.js'],
+                                 ['tessary.js', 'tessary.js']]) {
+        test(`a missing ${file} is reported in the failure box`, async ({page}) => {
+            await page.route(`**/${file}`, route => route.fulfill({status: 404}));
+            await open(page);
+            await expect(failureBox(page)).toContainText('the game could not be loaded');
+            await expect(failureBox(page)).toContainText(words);
+            await expect(page.locator('#Form1')).toBeHidden();
+        });
+    }
+});
+
 test.describe('the sound', () => {
     test.use({expectedErrors: [/status of 404/]});
 
