@@ -2,6 +2,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <algorithm>
+#include <stdexcept>
 #endif
 
 namespace tessary {
@@ -108,13 +111,23 @@ std::string CodePageToUtf8(std::string_view bytes)
     if (bytes.empty()) {
         return {};
     }
+    // Neither call fails on a name of bounded length; should one fail all the same, the game ends
+    // saying so rather than playing a name it could not read.
+    const auto failed = [] {
+        return std::runtime_error("Windows could not convert a name from its code page (error " +
+                                  std::to_string(GetLastError()) + ")");
+    };
     const int size = static_cast<int>(bytes.size());
     const int wideLength = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), wideLength);
+    std::wstring wide(static_cast<std::size_t>(std::max(wideLength, 0)), L'\0');
+    if (wideLength <= 0 || MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), wideLength) != wideLength) {
+        throw failed();
+    }
     const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, out.data(), length, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(std::max(length, 0)), '\0');
+    if (length <= 0 || WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, out.data(), length, nullptr, nullptr) != length) {
+        throw failed();
+    }
     return out;
 #else
     return Windows1252ToUtf8(bytes);
