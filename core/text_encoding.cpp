@@ -125,7 +125,8 @@ std::string CodePageToUtf8(std::string_view bytes)
     }
     const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(std::max(length, 0)), '\0');
-    if (length <= 0 || WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, out.data(), length, nullptr, nullptr) != length) {
+    if (length <= 0 ||
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, out.data(), length, nullptr, nullptr) != length) {
         throw failed();
     }
     return out;
