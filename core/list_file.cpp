@@ -1,5 +1,10 @@
 #include "list_file.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -20,6 +25,30 @@ std::string SystemErrorText(int error)
     return std::generic_category().message(error);
 }
 
+// The file opened for reading, or null with errno set.
+std::FILE* OpenForReading(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"rb");
+#else
+    // Without waiting for a writer, so that a FIFO no program writes to reads as empty instead of
+    // holding up the game for ever; reading then waits, as for any file, for what a writer sends.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    const int flags = fcntl(descriptor, F_GETFL);
+    std::FILE* file =
+        flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(descriptor, "rb") : nullptr;
+    if (file == nullptr) {
+        const int error = errno;
+        close(descriptor);
+        errno = error;
+    }
+    return file;
+#endif
+}
+
 }  // namespace
 
 std::string ListFile::Name() const
@@ -30,11 +59,7 @@ std::string ListFile::Name() const
 void ListFile::Read(ItemListReader& reader)
 {
     errno = 0;
-#ifdef _WIN32
-    const std::unique_ptr<std::FILE, FileCloser> file(_wfopen(path_.c_str(), L"rb"));
-#else
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path_.c_str(), "rb"));
-#endif
+    const std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(path_));
     if (!file) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR) {

@@ -16,7 +16,7 @@ set -euo pipefail
 source "$(dirname "$0")/../xvfb.bash"
 
 CASES=(
-    missing directory unreadable empty
+    missing directory unreadable fifo empty
     names_1 names_65 names_66 names_67 names_100000
     empty_name name_twice case_and_blanks name_too_long wide_name
     huge_line huge_line_of_names nul_bytes only_nul_bytes invalid_utf8 byte_order_mark
@@ -292,6 +292,11 @@ unreadable)
         run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
     fi
     expect_start_failure "could not be opened" "Permission denied"
+    ;;
+fifo)
+    # No program writes to it: the game does not wait for one.
+    mkfifo "$item_file"
+    expect_start_failure "holds no names; it must hold 66 different names"
     ;;
 empty)
     : >"$item_file"
