@@ -502,16 +502,24 @@ double Difference(const std::vector<double>& heard, const std::vector<double>& e
     return total > 0 ? apart / total : 1;
 }
 
-// A sound server that misses its deadline on a busy machine plays a stretch of exact silence and
-// then carries on where the sound was. Those stretches are taken out, so that what is compared is
-// the sound itself; no sound holds a millisecond of exact silence of its own.
-std::vector<std::int16_t> WithoutDropOuts(const std::vector<std::int16_t>& samples, double& dropped)
+// A sound server that misses its deadline on a busy machine plays a stretch of exact silence, and
+// then carries on where the sound was or up to one of its periods further on (about 21 ms on
+// PipeWire), having lost that much of it. The stretches of silence are taken out, so that what is
+// compared is the sound itself; no sound holds a millisecond of exact silence of its own.
+struct WithoutDropOuts {
+    std::vector<std::int16_t> samples;  // from the first audible sample to the last
+    std::vector<std::size_t> dropOuts;  // where each stretch was, in samples
+    double seconds = 0;                 // how long they were in all
+};
+
+WithoutDropOuts TakeOutDropOuts(const std::vector<std::int16_t>& samples)
 {
     constexpr std::size_t kRun = kRecordRate / 1000;
     const auto audible = [](std::int16_t sample) { return std::abs(sample) > kAudible; };
     const auto first = std::find_if(samples.begin(), samples.end(), audible);
     const auto last = std::find_if(samples.rbegin(), samples.rend(), audible).base();
-    std::vector<std::int16_t> kept;
+    WithoutDropOuts result;
+    std::vector<std::int16_t>& kept = result.samples;
     std::size_t zeros = 0;
     std::size_t removed = 0;
     for (const std::int16_t sample : std::vector<std::int16_t>(first, std::max(first, last))) {
@@ -520,28 +528,58 @@ std::vector<std::int16_t> WithoutDropOuts(const std::vector<std::int16_t>& sampl
         if (zeros == kRun) {
             kept.resize(kept.size() - kRun);
             removed += kRun;
+            result.dropOuts.push_back(kept.size());
         } else if (zeros > kRun) {
             kept.pop_back();
             ++removed;
         }
     }
-    dropped = double(removed) / kRecordRate;
-    return kept;
+    result.seconds = double(removed) / kRecordRate;
+    return result;
 }
 
 // What was heard after mark, drop-outs taken out; nothing when nothing was heard.
-std::optional<Heard> HeardAfter(const Recorder& recorder, std::size_t mark, double seconds)
+std::optional<WithoutDropOuts> HeardAfter(const Recorder& recorder, std::size_t mark, double seconds)
 {
     const auto recorded = recorder.SoundAfter(mark, seconds);
     if (!recorded) {
         return std::nullopt;
     }
-    double dropped = 0;
-    const Heard heard = Listen(WithoutDropOuts(*recorded, dropped), kRecordRate);
-    if (dropped > 0) {
-        std::cerr << "note: " << dropped << " s of drop-outs were taken out of the recording\n";
+    WithoutDropOuts heard = TakeOutDropOuts(*recorded);
+    if (heard.seconds > 0) {
+        std::cerr << "note: " << heard.seconds << " s of drop-outs were taken out of the recording\n";
     }
     return heard;
+}
+
+// The wave as it is heard through the drop-outs of heard: at each, less the stretch of up to one
+// period of the server that makes the two most alike, as the server may have lost that much.
+std::vector<std::int16_t> LessWhatDropOutsLost(const Wave& wave, const WithoutDropOuts& heard)
+{
+    constexpr double kPeriodSeconds = 0.025;
+    const std::vector<double> loudness = Listen(heard.samples, kRecordRate).loudness;
+    const auto audible = [](std::int16_t sample) { return std::abs(sample) > kAudible; };
+    const auto first =
+        std::size_t(std::find_if(wave.samples.begin(), wave.samples.end(), audible) - wave.samples.begin());
+    const std::size_t step = wave.rate / 1000;
+    const auto most = std::size_t(kPeriodSeconds * wave.rate);
+    std::vector<std::int16_t> samples = wave.samples;
+    for (const std::size_t dropOut : heard.dropOuts) {
+        const std::size_t at = first + std::size_t(double(dropOut) * wave.rate / kRecordRate);
+        std::vector<std::int16_t> best = samples;
+        double bestDifference = Difference(loudness, Listen(samples, wave.rate).loudness);
+        for (std::size_t lost = step; lost <= most && at + lost < samples.size(); lost += step) {
+            std::vector<std::int16_t> less = samples;
+            less.erase(less.begin() + std::ptrdiff_t(at), less.begin() + std::ptrdiff_t(at + lost));
+            const double difference = Difference(loudness, Listen(less, wave.rate).loudness);
+            if (difference < bestDifference) {
+                bestDifference = difference;
+                best = std::move(less);
+            }
+        }
+        samples = std::move(best);
+    }
+    return samples;
 }
 
 // The recording after mark holds the whole of wave: as long, as loud, and shaped alike.
@@ -549,10 +587,10 @@ void ExpectHeardInFull(const Recorder& recorder, std::size_t mark, const Wave& w
 {
     SCOPED_TRACE(what);
     ASSERT_EQ(wave.channels, 1u);
-    const Heard expected = Listen(wave.samples, wave.rate);
     const auto heardOrNot = HeardAfter(recorder, mark, wave.Seconds());
     ASSERT_TRUE(heardOrNot) << "nothing was heard";
-    const Heard& heard = *heardOrNot;
+    const Heard heard = Listen(heardOrNot->samples, kRecordRate);
+    const Heard expected = Listen(LessWhatDropOutsLost(wave, *heardOrNot), wave.rate);
     EXPECT_NEAR(heard.seconds, expected.seconds, 0.02) << "cut short or drawn out";
     EXPECT_NEAR(double(heard.peak) / expected.peak, 1.0, 0.15) << "not at its own loudness";
     EXPECT_LT(Difference(heard.loudness, expected.loudness), 0.1) << "not the same sound";
@@ -920,7 +958,7 @@ TEST_P(EndToEndSound, MissingWaveFilePlaysTheDefaultToneAndWarnsOnceNamingIt)
     ExpectHeardInFull(recorder, mark, toneWave, "the default tone");
     const auto heard = HeardAfter(recorder, mark, toneWave.Seconds());
     ASSERT_TRUE(heard);
-    EXPECT_NEAR(heard->crossingsPerSecond, 2 * kDefaultToneHertz, 40);
+    EXPECT_NEAR(Listen(heard->samples, kRecordRate).crossingsPerSecond, 2 * kDefaultToneHertz, 40);
 
     const auto lines = game.OwnErrorLines();
     ASSERT_EQ(lines.size(), 1u) << game.Errors();
