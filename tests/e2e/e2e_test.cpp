@@ -556,13 +556,13 @@ std::optional<WithoutDropOuts> HeardAfter(const Recorder& recorder, std::size_t 
 // period of the server that makes the two most alike, as the server may have lost that much.
 std::vector<std::int16_t> LessWhatDropOutsLost(const Wave& wave, const WithoutDropOuts& heard)
 {
-    constexpr double kPeriodSeconds = 0.025;
+    constexpr double kMostLostSeconds = 0.025;  // a little more than one period of the server
     const std::vector<double> loudness = Listen(heard.samples, kRecordRate).loudness;
     const auto audible = [](std::int16_t sample) { return std::abs(sample) > kAudible; };
     const auto first =
         std::size_t(std::find_if(wave.samples.begin(), wave.samples.end(), audible) - wave.samples.begin());
     const std::size_t step = wave.rate / 1000;
-    const auto most = std::size_t(kPeriodSeconds * wave.rate);
+    const auto most = std::size_t(kMostLostSeconds * wave.rate);
     std::vector<std::int16_t> samples = wave.samples;
     for (const std::size_t dropOut : heard.dropOuts) {
         const std::size_t at = first + std::size_t(double(dropOut) * wave.rate / kRecordRate);
