@@ -3,7 +3,6 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include <algorithm>
 #include <stdexcept>
 #endif
 
@@ -119,14 +118,19 @@ std::string CodePageToUtf8(std::string_view bytes)
     };
     const int size = static_cast<int>(bytes.size());
     const int wideLength = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(std::max(wideLength, 0)), L'\0');
-    if (wideLength <= 0 || MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), wideLength) != wideLength) {
+    if (wideLength <= 0) {
+        throw failed();
+    }
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    if (MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), wideLength) != wideLength) {
         throw failed();
     }
     const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(std::max(length, 0)), '\0');
-    if (length <= 0 ||
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, out.data(), length, nullptr, nullptr) != length) {
+    if (length <= 0) {
+        throw failed();
+    }
+    std::string out(static_cast<std::size_t>(length), '\0');
+    if (WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, out.data(), length, nullptr, nullptr) != length) {
         throw failed();
     }
     return out;
