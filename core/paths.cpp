@@ -3,6 +3,7 @@
 #include "paths.h"
 
 #include "game_types.h"
+#include "text_decoder.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -11,9 +12,19 @@
 #endif
 
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace tessary {
+namespace {
+
+// Without its own folder the game would read data.txt from wherever it was started.
+[[noreturn]] void OwnFolderNotFound(const std::string& reason)
+{
+    throw GameError("the program cannot find its own folder, which holds its list data.txt (" + reason + ")");
+}
+
+}  // namespace
 
 std::filesystem::path ExecutableDirectory()
 {
@@ -22,10 +33,7 @@ std::filesystem::path ExecutableDirectory()
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
         if (length == 0) {
-            // Without its own folder the game would read data.txt from wherever it was started.
-            const DWORD error = GetLastError();
-            throw GameError("the program cannot find its own folder, which holds its list data.txt (Windows error " +
-                            std::to_string(error) + ")");
+            OwnFolderNotFound("Windows error " + std::to_string(GetLastError()));
         }
         if (length < name.size()) {
             name.resize(length);
@@ -34,14 +42,21 @@ std::filesystem::path ExecutableDirectory()
         name.resize(name.size() * 2);  // truncated: long paths may exceed MAX_PATH
     }
     return std::filesystem::path(name).parent_path();
-#elif defined(__APPLE__)
+#else
+    std::error_code error;
+#if defined(__APPLE__)
     std::uint32_t size = 0;
     _NSGetExecutablePath(nullptr, &size);
     std::vector<char> name(size);
     _NSGetExecutablePath(name.data(), &size);
-    return std::filesystem::canonical(name.data()).parent_path();
+    const auto executable = std::filesystem::canonical(name.data(), error);
 #else
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+#endif
+    if (error) {
+        OwnFolderNotFound(error.message());
+    }
+    return executable.parent_path();
 #endif
 }
 
@@ -52,8 +67,22 @@ std::filesystem::path DefaultItemFilePath()
 
 std::string PathText(const std::filesystem::path& path)
 {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
+#if defined(_WIN32)
+    // A Windows name is UTF-16 that may hold an unpaired surrogate: decoded as a list is, it shows
+    // as U+FFFD rather than failing the message it is in.
+    std::string bytes = "\xFF\xFE";
+    for (const wchar_t unit : path.native()) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    TextDecoder decoder;
+    std::string text;
+    decoder.Decode(bytes, text);
+    decoder.Finish(text);
+    return text;
+#else
+    return path.native();
+#endif
 }
 
 }  // namespace tessary

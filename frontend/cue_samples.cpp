@@ -37,8 +37,11 @@ std::variant<CueSamples, std::string> ReadCueSamples(const std::filesystem::path
     // A FIFO or a device would hang the reader or never end, so only a regular file is opened.
     std::error_code error;
     const auto status = std::filesystem::status(file, error);
-    if (!std::filesystem::exists(status)) {
+    if (status.type() == std::filesystem::file_type::not_found) {
         return std::string("was not found");
+    }
+    if (error) {
+        return "cannot be read (" + error.message() + ")";
     }
     if (!std::filesystem::is_regular_file(status)) {
         return std::string("is not a file");
@@ -76,8 +79,11 @@ std::variant<CueSamples, std::string> ReadCueSamples(const std::filesystem::path
     CueSamples cue{info.samplerate, info.channels, std::vector<std::int16_t>(frames * channels)};
     // A file cut short yields fewer frames than its header promises: what is there is the cue.
     const sf_count_t read = sf_readf_short(sound.get(), cue.samples.data(), info.frames);
-    if (read <= 0) {
+    if (read < 0 || (read == 0 && sf_error(sound.get()) != SF_ERR_NO_ERROR)) {
         return "is not a playable wave file (" + OneLine(sf_strerror(sound.get())) + ")";
+    }
+    if (read == 0) {
+        return std::string("holds no sound");
     }
     cue.samples.resize(static_cast<std::size_t>(read) * channels);
     return cue;

@@ -421,7 +421,13 @@ void Form1::SetItemCaption(Index index, const ItemName& text)
     assert(text.find('\0') == std::string::npos);
     HWND button = Command1(index);
     captions_[Slot(index)] = text;
-    if (!SetWindowTextW(button, Utf8ToWide(text).c_str())) {
+    // A single "&" would make the next character a keyboard shortcut that picks this button, as
+    // the dialog keys take it; doubled, it is shown as itself.
+    std::wstring shown;
+    for (const wchar_t c : Utf8ToWide(text)) {
+        shown += c == L'&' ? L"&&" : std::wstring(1, c);
+    }
+    if (!SetWindowTextW(button, shown.c_str())) {
         throw SystemFailure("an item button could not show its name");
     }
     InvalidateRect(button, nullptr, FALSE);
@@ -558,9 +564,9 @@ void Form1::DrawButton(const DRAWITEMSTRUCT& item) const
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
     SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
-    // Names are shown as they are: an "&" is no mnemonic, and a name too wide ends in an ellipsis.
+    // A doubled "&" is drawn as one, and a name too wide ends in an ellipsis.
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &face,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     RestoreDC(dc, savedState);
 
     if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0) {

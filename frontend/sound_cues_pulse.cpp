@@ -62,9 +62,11 @@ constexpr SoundCue kCues[] = {SoundCue::Chime, SoundCue::Explode, SoundCue::Horn
 // Silence after each cue in the cache. PipeWire's pulse server ends a sample a few milliseconds
 // before its last frame (about 190 of 52 920 here); what it leaves out is then this silence, not
 // the end of the cue.
+// Never empty: the client library takes no write without bytes.
 std::size_t SilenceBytes(const CueSamples& samples)
 {
-    return static_cast<std::size_t>(samples.rate / 20 * samples.channels) * sizeof(std::int16_t);
+    const int frames = (samples.rate + 19) / 20;
+    return static_cast<std::size_t>(frames * samples.channels) * sizeof(std::int16_t);
 }
 
 }  // namespace
@@ -197,8 +199,11 @@ void PulseCuePlayer::Lose(pa_context* context)
     // Only the first connection's failure is worth a word: later ones are a server that went away
     // in the game, which the game survives, or attempts to find it back.
     if (firstConnection_ && !ready_) {
-        Warn(std::string("tessary: warning: no sound server to play the cues (") +
-             pa_strerror(pa_context_errno(context)) + "), so the game is silent");
+        const bool answered = upload_ != nullptr || uploaded_ > 0;
+        Warn(answered ? std::string("tessary: warning: the sound server went away before it had the cues (") +
+                            pa_strerror(pa_context_errno(context)) + "); they play once it is back"
+                      : std::string("tessary: warning: no sound server to play the cues (") +
+                            pa_strerror(pa_context_errno(context)) + "), so the game is silent");
     }
     Drop(context);
     pa_context_unref(context);
@@ -239,8 +244,12 @@ void PulseCuePlayer::UploadNext()
     const Cue& slot = cues_[Number(cue)];
     const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(slot.samples.rate),
                               static_cast<std::uint8_t>(slot.samples.channels)};
+    // The channels in a wave file's order, which names them for up to 18 channels; any further
+    // ones are auxiliary.
+    pa_channel_map channels;
+    pa_channel_map_init_extend(&channels, spec.channels, PA_CHANNEL_MAP_WAVEEX);
     pa_proplist* properties = Properties(CueFileName(cue));
-    upload_ = pa_stream_new_with_proplist(context_, slot.name.c_str(), &spec, nullptr, properties);
+    upload_ = pa_stream_new_with_proplist(context_, slot.name.c_str(), &spec, &channels, properties);
     pa_proplist_free(properties);
     if (upload_ == nullptr) {
         Uploaded(false);
@@ -284,6 +293,10 @@ void PulseCuePlayer::Uploaded(bool done)
     }
     if (upload_ != nullptr) {
         pa_stream_set_state_callback(upload_, nullptr, nullptr);
+        if (!done) {
+            // A cue refused half-way is not left in the server for the rest of the game.
+            pa_stream_disconnect(upload_);
+        }
         pa_stream_unref(upload_);
         upload_ = nullptr;
     }

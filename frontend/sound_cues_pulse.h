@@ -38,7 +38,8 @@ public:
     void PlayCue(SoundCue cue) override;
 
     enum class Connection { Connecting, Ready, Lost };
-    // Where the connection stands: Ready once the cues are all in the server's cache.
+    // Where the connection stands: Ready once every cue has been offered to the server's cache
+    // (one it refused is silent, and a warning line says so).
     Connection State() const;
 
     bool PlaysDefaultTone(SoundCue cue) const { return cues_[Number(cue)].defaultTone; }
@@ -74,7 +75,7 @@ private:
     pa_context* context_ = nullptr;  // null while no connection is being made or held
     pa_stream* upload_ = nullptr;  // the cue on its way into the server
     std::size_t uploaded_ = 0;  // how many cues have been through upload_ on this connection
-    bool ready_ = false;  // the cues are in the server's cache
+    bool ready_ = false;  // every cue has been offered to the server's cache
     bool firstConnection_ = true;
     bool connectAsked_ = false;
     bool warnedServer_ = false;

@@ -904,6 +904,14 @@ protected:
         ExpectHeardInFull(recorder, mark, CueWave(SoundCue::Explode), what);
     }
 
+    // A player in this process plays on the desktop's sound server while environment lives.
+    void OnTheDesktopsServer(testing::ScopedEnvironment& environment) const
+    {
+        for (const char* name : {"PULSE_SERVER", "HOME", "XDG_RUNTIME_DIR"}) {
+            environment.Set(name, desktop_->Environment().value(QString::fromLatin1(name)).toStdString());
+        }
+    }
+
     // The game's cues in the server's sample cache.
     std::vector<std::string> CachedCues() const
     {
@@ -987,11 +995,8 @@ TEST_P(EndToEndSound, ANewCueEndsTheOneStillSoundingEvenBeforeTheServerHasAnswer
 {
     Recorder recorder(*desktop_, dir_.path() / "sound.raw");
     ASSERT_TRUE(recorder.Started());
-    // The player in this process, on the desktop's sound server.
     testing::ScopedEnvironment server;
-    for (const char* name : {"PULSE_SERVER", "HOME", "XDG_RUNTIME_DIR"}) {
-        server.Set(name, desktop_->Environment().value(QString::fromLatin1(name)).toStdString());
-    }
+    OnTheDesktopsServer(server);
     std::ostringstream warnings;
     PulseCuePlayer player(TESSARY_GAME_DIR, &warnings);
     ASSERT_TRUE(PollUntil([&] { return player.State() == PulseCuePlayer::Connection::Ready; }, 10s)) << warnings.str();
@@ -1028,6 +1033,28 @@ TEST_P(EndToEndSound, ANewCueEndsTheOneStillSoundingEvenBeforeTheServerHasAnswer
     EXPECT_TRUE(PollUntil(hornAlone, 5s)) << inputs;
     ExpectCutByTheHorn(recorder, mark);
     EXPECT_EQ(warnings.str(), "");
+}
+
+// Wave files that are not the game's own but that a player may put in their place: one with eight
+// channels, and one at a rate so low that the silence put after it holds less than a frame.
+TEST_P(EndToEndSound, CuesOfOtherFormatsAreTakenAndPlayed)
+{
+    Recorder recorder(*desktop_, dir_.path() / "sound.raw");
+    ASSERT_TRUE(recorder.Started());
+    testing::ScopedEnvironment server;
+    OnTheDesktopsServer(server);
+    const TempDir cues;  // without CHIMES.WAV, whose default tone is no concern here
+    std::ofstream(cues.path() / "EXPLODE.WAV", std::ios::binary) << testing::ToneWave({"EightChannels", 8, 48000, 16});
+    std::ofstream(cues.path() / "HORN1.WAV", std::ios::binary) << testing::ToneWave({"TenHertz", 1, 10, 16});
+    std::ostringstream warnings;
+    // Ready once every cue has been through its upload, the slow one included.
+    PulseCuePlayer player(cues.path(), &warnings);
+    ASSERT_TRUE(PollUntil([&] { return player.State() == PulseCuePlayer::Connection::Ready; }, 10s)) << warnings.str();
+    EXPECT_EQ(warnings.str().find("EXPLODE.WAV"), std::string::npos) << warnings.str();
+
+    const auto mark = recorder.Mark();
+    player.PlayCue(SoundCue::Explode);
+    EXPECT_TRUE(recorder.AwaitSound(mark)) << "the eight-channel cue was not heard";
 }
 
 TEST_P(EndToEndSound, ServerRestartedMidGameIsFoundAgainWithOneCopyOfEachCue)

@@ -27,8 +27,12 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FileBytes;
 using testing::ReadWave;
+using testing::kToneHertz;
+using testing::kToneSeconds;
 using testing::TempDir;
+using testing::ToneWave;
 using testing::Wave;
+using testing::WaveFormat;
 
 // Points the sound server's client library at a server that is not there, with a home folder of
 // its own for whatever it keeps there, for as long as it lives.
@@ -170,54 +174,6 @@ INSTANTIATE_TEST_SUITE_P(
         Spoilt{"AFolder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }},
         Spoilt{"AFifo", [](const std::filesystem::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }}),
     [](const ::testing::TestParamInfo<Spoilt>& param) { return std::string(param.param.what); });
-
-// A tone of 440 Hz at half loudness, as a wave file of the given format.
-struct WaveFormat {
-    const char* what;
-    std::uint16_t channels;
-    std::uint32_t rate;
-    std::uint16_t bits;  // 8 (unsigned) or 16 (signed)
-};
-
-void PrintTo(const WaveFormat& format, std::ostream* out) { *out << format.what; }
-
-constexpr double kToneHertz = 440;
-constexpr double kToneSeconds = 0.25;
-
-std::string ToneWave(const WaveFormat& format)
-{
-    const auto frames = static_cast<std::uint32_t>(format.rate * kToneSeconds);
-    const std::uint32_t frameBytes = format.channels * format.bits / 8u;
-    std::string bytes;
-    const auto put = [&](std::uint32_t value, int size) {
-        for (int i = 0; i < size; ++i) {
-            bytes += static_cast<char>(value >> (8 * i));
-        }
-    };
-    bytes += "RIFF";
-    put(36 + frames * frameBytes, 4);
-    bytes += "WAVEfmt ";
-    put(16, 4);
-    put(1, 2);
-    put(format.channels, 2);
-    put(format.rate, 4);
-    put(format.rate * frameBytes, 4);
-    put(frameBytes, 2);
-    put(format.bits, 2);
-    bytes += "data";
-    put(frames * frameBytes, 4);
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        const double value = 0.5 * std::sin(2 * std::numbers::pi * kToneHertz * i / format.rate);
-        for (int channel = 0; channel < format.channels; ++channel) {
-            if (format.bits == 8) {
-                put(static_cast<std::uint32_t>(std::lround(128 + 127 * value)), 1);
-            } else {
-                put(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(32767 * value))), 2);
-            }
-        }
-    }
-    return bytes;
-}
 
 class CueInAnotherFormat : public ::testing::TestWithParam<WaveFormat> {};
 

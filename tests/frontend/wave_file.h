@@ -1,10 +1,13 @@
 // Reads the plain PCM wave files the game plays, for tests that look at the sound itself.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,54 @@ inline Wave ReadWave(const std::string& bytes)
         }
     }
     return wave;
+}
+
+// A tone of 440 Hz at half loudness, as a wave file of the given format.
+struct WaveFormat {
+    const char* what;
+    std::uint16_t channels;
+    std::uint32_t rate;
+    std::uint16_t bits;  // 8 (unsigned) or 16 (signed)
+};
+
+inline void PrintTo(const WaveFormat& format, std::ostream* out) { *out << format.what; }
+
+constexpr double kToneHertz = 440;
+constexpr double kToneSeconds = 0.25;
+
+inline std::string ToneWave(const WaveFormat& format)
+{
+    const auto frames = static_cast<std::uint32_t>(format.rate * kToneSeconds);
+    const std::uint32_t frameBytes = format.channels * format.bits / 8u;
+    std::string bytes;
+    const auto put = [&](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            bytes += static_cast<char>(value >> (8 * i));
+        }
+    };
+    bytes += "RIFF";
+    put(36 + frames * frameBytes, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);
+    put(format.channels, 2);
+    put(format.rate, 4);
+    put(format.rate * frameBytes, 4);
+    put(frameBytes, 2);
+    put(format.bits, 2);
+    bytes += "data";
+    put(frames * frameBytes, 4);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const double value = 0.5 * std::sin(2 * std::numbers::pi * kToneHertz * i / format.rate);
+        for (int channel = 0; channel < format.channels; ++channel) {
+            if (format.bits == 8) {
+                put(static_cast<std::uint32_t>(std::lround(128 + 127 * value)), 1);
+            } else {
+                put(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(32767 * value))), 2);
+            }
+        }
+    }
+    return bytes;
 }
 
 }  // namespace tessary::testing

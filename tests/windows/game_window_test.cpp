@@ -289,7 +289,8 @@ TEST_F(Form1Test, KeepsCaptionsAndRecordExactlyAsGiven)
     EXPECT_EQ(form.GetItemCaption(5), name);
     wchar_t shown[32] = {};
     GetWindowTextW(form.Command1(5), shown, 32);
-    EXPECT_EQ(WideToUtf8(shown), name);
+    // The ampersand doubled, as a window text holds one that is no keyboard shortcut.
+    EXPECT_EQ(WideToUtf8(shown), "Caf\xC3\xA9 && \xE2\x98\x83 \xF0\x9F\x8E\xB2");
 
     form.SetRecordText(name + ", ");
     EXPECT_EQ(form.GetRecordText(), name + ", ");
@@ -298,6 +299,20 @@ TEST_F(Form1Test, KeepsCaptionsAndRecordExactlyAsGiven)
     EXPECT_FALSE(IsWindowEnabled(form.Command1(5)));
     form.SetItemEnabled(5, true);
     EXPECT_TRUE(IsWindowEnabled(form.Command1(5)));
+}
+
+// With "AT&T" on a button, a T typed on the board picks nothing.
+TEST_F(Form1Test, AnAmpersandInANameMakesNoKeyboardShortcut)
+{
+    Form1& form = Form();
+    ASSERT_TRUE(form.Load());
+    form.Show();
+    form.SetItemCaption(5, "AT&T");
+    SetFocus(form.Command1(3));
+    MSG typed{form.Command1(3), WM_CHAR, L'T', 0x00140001, 0, {}};
+    EXPECT_TRUE(IsDialogMessageW(form.Handle(), &typed));
+    EXPECT_EQ(Cues(), std::vector<std::string>{});
+    EXPECT_EQ(form.GetRecordText(), "");
 }
 
 TEST_F(Form1Test, AFocusedButtonHandsTheFocusOnWhenDisabled)

@@ -142,6 +142,10 @@ TEST_F(AnsiItemFile, IsFoundUnderAFolderNameOutsideTheCodePage)
         EXPECT_NE(std::string(failure.what()).find("not found"), std::string::npos) << failure.what();
         EXPECT_NE(std::string(failure.what()).find(PathText(file)), std::string::npos) << failure.what();
     }
+
+    // A name Windows allows and UTF-16 does not, with an unpaired surrogate, is named all the same.
+    const std::filesystem::path odd = folder / std::wstring(L"odd\xD800.txt");
+    EXPECT_EQ(PathText(odd), PathText(folder) + "\\odd\xEF\xBF\xBD.txt");
 }
 
 // A double-byte code page, where a character takes one byte or two: the longest name, of 255
