@@ -451,18 +451,10 @@ class Page {
             button.addEventListener('click', () => this.command1Click(slot + 1));
         });
         gameWindow.command2.addEventListener('click', () => this.command2Click());
-        addEventListener('dragover', event => {
-            if (event.dataTransfer.types.includes('Files')) {
-                event.preventDefault();
-            }
-        });
-        addEventListener('drop', event => {
-            const file = event.dataTransfer.files[0];
-            if (file) {
-                event.preventDefault();
-                this.inTurn(() => this.load(new DroppedList(file)));
-            }
-        });
+    }
+
+    drop(file) {
+        this.inTurn(() => this.load(new DroppedList(file)));
     }
 
     // A new game on list, on a clear board. opening: the list's bytes, if already asked for.
@@ -575,6 +567,36 @@ function offlineNote(address, readAt) {
     return `offline: playing ${file} as read ${when}`;
 }
 
+// Takes list files dropped onto the page from the moment the script runs, as the browser would
+// otherwise open one in place of the page. Returns the function that hands them to the game: the
+// latest file dropped before then is handed over at once.
+function takeDrops() {
+    let take = null;
+    let waiting = null;
+    addEventListener('dragover', event => {
+        if (event.dataTransfer.types.includes('Files')) {
+            event.preventDefault();
+        }
+    });
+    addEventListener('drop', event => {
+        const file = event.dataTransfer.files[0];
+        if (file) {
+            event.preventDefault();
+            if (take !== null) {
+                take(file);
+            } else {
+                waiting = file;
+            }
+        }
+    });
+    return handler => {
+        take = handler;
+        if (waiting !== null) {
+            take(waiting);
+        }
+    };
+}
+
 // Runs action once the page has painted text, so that what it starts never delays the board.
 function afterPaint(action) {
     new PerformanceObserver((entries, observer) => {
@@ -611,6 +633,7 @@ function mark(step) {
 
 async function main() {
     mark('script');
+    const giveDrops = takeDrops();
     let list = null;
     let refusal = '';
     try {
@@ -641,6 +664,7 @@ async function main() {
         return;
     }
     page.inTurn(() => page.load(list, opening));
+    giveDrops(file => page.drop(file));
 }
 
 main().catch(error => {

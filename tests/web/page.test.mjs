@@ -201,14 +201,17 @@ test.describe('the list', () => {
         });
     }
 
+    // Whether the browser is left to open the file itself.
+    const dropList = (page, names) => page.evaluate(names => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([names.join('\r\n')], 'capitals.txt', {type: 'text/plain'}));
+        return document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    }, names);
+
     test('a list file dropped onto the page is played from then on', async ({page}) => {
         await openBoard(page);
         await pickInOrder(page, sampleNames.slice(0, 3));
-        await page.evaluate(names => {
-            const transfer = new DataTransfer();
-            transfer.items.add(new File([names.join('\r\n')], 'capitals.txt', {type: 'text/plain'}));
-            document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
-        }, numberedNames('Dropped'));
+        await dropList(page, numberedNames('Dropped'));
         await expect(itemButton(page, 'Dropped1')).toHaveCount(1);
         expect(await record(page)).toBe('');
         await expect(page.locator('.item:disabled')).toHaveCount(0);
@@ -217,6 +220,21 @@ test.describe('the list', () => {
         await expect(itemButton(page, 'Dropped1')).toBeEnabled();
         expect(await record(page)).toBe('');
         // The reset read the dropped list, not data.txt.
+        expect(new Set(await captions(page))).toEqual(new Set(numberedNames('Dropped')));
+    });
+
+    test('a list file dropped while the core is still on its way is played once the game is ready', async ({page}) => {
+        let release;
+        const held = new Promise(resolve => { release = resolve; });
+        await page.route('**/tessary-core.wasm', async route => {
+            await held;
+            await route.continue();
+        });
+        await open(page);
+        await page.waitForFunction(() => performance.getEntriesByName('tessary:window').length > 0);
+        expect(await dropList(page, numberedNames('Dropped'))).toBe(false);
+        release();
+        await expect(itemButton(page, 'Dropped1')).toHaveCount(1);
         expect(new Set(await captions(page))).toEqual(new Set(numberedNames('Dropped')));
     });
 
