@@ -82,6 +82,7 @@ class FetchedList {
             return {body: kept.body, readAt: new Date(kept.headers.get(kReadAt))};
         }
         if (!response.ok) {
+            response.body?.cancel();
             throw new ListUnavailable(response.status === 404 ? 'NotFound' : 'ServerStatus',
                                       `${response.status} ${response.statusText}`.trim());
         }
@@ -100,15 +101,25 @@ class ListCopy {
     }
 
     add(block) {
-        this.controller.enqueue(block);
+        this.whileWritten(controller => controller.enqueue(block));
     }
 
     keep() {
-        this.controller.close();
+        this.whileWritten(controller => controller.close());
     }
 
     drop() {
-        this.controller.error(new Error('the list was not taken'));
+        this.whileWritten(controller => controller.error(new Error('the list was not taken')));
+    }
+
+    // A copy the browser has given up writing (its storage full, say) takes nothing more, and the
+    // copy of the last reading stays; the game goes on.
+    whileWritten(action) {
+        try {
+            action(this.controller);
+        } catch {
+            // the stream was cancelled by the cache
+        }
     }
 }
 
