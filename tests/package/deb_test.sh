@@ -53,6 +53,9 @@ entry=/usr/share/applications/$id.desktop
 # The entry passes a file opened with it as %f; started from the menu, it passes none.
 launcher=$(sed -n 's/^Exec=\(.*\) %f$/\1/p' "$entry")
 [[ $(readlink -f "$launcher") == /opt/tessary/tessary ]] || fail "the menu entry's $launcher does not lead to /opt/tessary/tessary"
+# A desktop hides an entry whose TryExec is not a program it finds.
+tryexec=$(sed -n 's/^TryExec=//p' "$entry")
+[[ -f "$tryexec" && -x "$tryexec" ]] || fail "the menu entry's TryExec \"$tryexec\" is no program: desktops would hide it"
 
 start_xvfb "$work" -screen 0 1024x768x24 || fail "no X display"
 
