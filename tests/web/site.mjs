@@ -1,14 +1,20 @@
 // What the tests and the benchmark share: the site folder, the test server and Chromium's options.
-import {createHash} from 'node:crypto';
 import {once} from 'node:events';
-import {mkdirSync} from 'node:fs';
+import {mkdirSync, rmSync} from 'node:fs';
 import {createServer} from 'node:net';
-import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
 export const sourceFolder = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 export const siteFolder = resolve(process.env.TESSARY_SITE ?? join(sourceFolder, 'build/web/site'));
+// The test server serves it before the site: each test writes its lists there under names of its own.
+// Beside the site folder, so that builds side by side keep apart; emptied as a run starts, before
+// the runner chooses the port its workers inherit.
+export const listFolder = resolve(siteFolder, '..', 'browser-test-files');
+if (process.env.TESSARY_TEST_PORT === undefined) {
+    rmSync(listFolder, {recursive: true, force: true});
+}
+mkdirSync(listFolder, {recursive: true});
 // A port free when the run starts, unless TESSARY_TEST_PORT names one; the runner's choice passes to
 // its workers through the environment.
 async function freePort() {
@@ -21,10 +27,6 @@ async function freePort() {
 }
 process.env.TESSARY_TEST_PORT ??= String(await freePort());
 export const port = Number(process.env.TESSARY_TEST_PORT);
-// The test server serves it before the site: each test writes its lists there under names of its own.
-// One folder for each site folder, so that builds side by side keep apart.
-export const listFolder = join(tmpdir(), `tessary-web-lists-${createHash('sha256').update(siteFolder).digest('hex').slice(0, 12)}`);
-mkdirSync(listFolder, {recursive: true});
 
 // Debian's Chromium on a machine without network: no sandbox as root, nothing fetched in the background.
 export const chromiumArguments = [
