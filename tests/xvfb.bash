@@ -35,6 +35,7 @@ start_xvfb()
         sleep 0.1
     done
     exec {lock}>&-
+    kill "$xvfb_pid" 2>/dev/null || true  # in a session of its own, nothing else would end it
     echo "Xvfb did not serve a display within 10 s:" >&2
     cat "$folder/xvfb.log" >&2
     return 1
