@@ -61,8 +61,8 @@ constexpr SoundCue kCues[] = {SoundCue::Chime, SoundCue::Explode, SoundCue::Horn
 
 // Silence after each cue in the cache. PipeWire's pulse server ends a sample a few milliseconds
 // before its last frame (about 190 of 52 920 here); what it leaves out is then this silence, not
-// the end of the cue.
-// Never empty: the client library takes no write without bytes.
+// the end of the cue. Never empty, even at the lowest rates: the client library takes no write
+// without bytes.
 std::size_t SilenceBytes(const CueSamples& samples)
 {
     const int frames = (samples.rate + 19) / 20;
