@@ -3,7 +3,7 @@
 #include "paths.h"
 
 #include "game_types.h"
-#include "text_decoder.h"
+#include "text_encoding.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -68,18 +68,9 @@ std::filesystem::path DefaultItemFilePath()
 std::string PathText(const std::filesystem::path& path)
 {
 #if defined(_WIN32)
-    // A Windows name is UTF-16 that may hold an unpaired surrogate: decoded as a list is, it shows
-    // as U+FFFD rather than failing the message it is in.
-    std::string bytes = "\xFF\xFE";
-    for (const wchar_t unit : path.native()) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    TextDecoder decoder;
-    std::string text;
-    decoder.Decode(bytes, text);
-    decoder.Finish(text);
-    return text;
+    // A Windows name is UTF-16 that may hold an unpaired surrogate: it shows as U+FFFD rather than
+    // failing the message it is in.
+    return WideToUtf8(path.native());
 #else
     return path.native();
 #endif

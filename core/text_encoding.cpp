@@ -3,6 +3,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <cassert>
+#include <climits>
 #include <stdexcept>
 #endif
 
@@ -138,5 +140,33 @@ std::string CodePageToUtf8(std::string_view bytes)
     return Windows1252ToUtf8(bytes);
 #endif
 }
+
+#ifdef _WIN32
+std::wstring Utf8ToWide(std::string_view text)
+{
+    assert(text.size() <= INT_MAX);
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::string WideToUtf8(std::wstring_view text)
+{
+    assert(text.size() <= INT_MAX);
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
+    return narrow;
+}
+#endif
 
 }  // namespace tessary

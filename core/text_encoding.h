@@ -37,4 +37,11 @@ std::string CodePageToUtf8(std::string_view bytes);
 // Windows-1252 as UTF-8; the five bytes it leaves undefined map to the C1 controls, as Windows does.
 std::string Windows1252ToUtf8(std::string_view bytes);
 
+#ifdef _WIN32
+// UTF-8 and the UTF-16 of Windows' own names and texts, either way. What one side cannot hold (an
+// unpaired surrogate, a broken sequence) becomes U+FFFD.
+std::wstring Utf8ToWide(std::string_view text);
+std::string WideToUtf8(std::wstring_view text);
+#endif
+
 }  // namespace tessary

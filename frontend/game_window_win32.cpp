@@ -1,7 +1,6 @@
 #include "game_window_win32.h"
 
 #include <cassert>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
@@ -14,32 +13,6 @@
 #include "frontend/window_layout.h"
 
 namespace tessary {
-
-std::wstring Utf8ToWide(std::string_view text)
-{
-    assert(text.size() <= INT_MAX);
-    if (text.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-    return wide;
-}
-
-std::string WideToUtf8(std::wstring_view text)
-{
-    assert(text.size() <= INT_MAX);
-    if (text.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
-    return narrow;
-}
 
 void ReportFailure(const FailureBox& box, HWND owner, const std::string& message)
 {

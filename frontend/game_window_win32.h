@@ -18,11 +18,9 @@
 
 #include "core/game.h"
 #include "core/paths.h"
+#include "core/text_encoding.h"
 
 namespace tessary {
-
-std::wstring Utf8ToWide(std::string_view text);
-std::string WideToUtf8(std::wstring_view text);
 
 // Shows the player a failure and returns once the player has seen it. owner may be null.
 using FailureBox = std::function<void(HWND owner, const std::string& message)>;
