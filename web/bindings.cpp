@@ -3,13 +3,14 @@
 // which the script implements (Module.page).
 //
 // Every entry point that runs the game returns the message to show when the game must end, the
-// empty text meaning success, so that the page needs no C++ exception of its own. Text passes
+// empty text meaning success, and none lets a C++ exception out into the page's script. Text passes
 // through one buffer of the module's memory: the script writes a list's block or name there before
 // the call that takes it. Returned text stays valid until the next call.
 #include <emscripten/emscripten.h>
 
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -128,19 +129,23 @@ using namespace tessary;
 
 extern "C" {
 
-// The buffer for text that the page hands the core, at least size bytes.
+// The buffer for text that the page hands the core, at least size bytes; null when the core has no
+// memory left for them (tessary_describe_out_of_memory words it).
 EMSCRIPTEN_KEEPALIVE char* tessary_buffer(int size)
 {
-    buffer.resize(static_cast<std::size_t>(size));
+    try {
+        buffer.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     return buffer.data();
 }
 
 // A new game on the list the buffer names (its first size bytes), in place of the one before.
 EMSCRIPTEN_KEEPALIVE const char* tessary_open(int size)
 {
-    std::string name = buffer.substr(0, static_cast<std::size_t>(size));
     page.reset();
-    return Run([&] { page = std::make_unique<PageGame>(std::move(name)); });
+    return Run([size] { page = std::make_unique<PageGame>(buffer.substr(0, static_cast<std::size_t>(size))); });
 }
 
 // The next block of the list being read: the buffer's first size bytes. False once the list has
@@ -158,7 +163,11 @@ EMSCRIPTEN_KEEPALIVE bool tessary_feed(int size)
 // The list being read cannot be had: why (a ListUnavailable), with the buffer's first size bytes as detail.
 EMSCRIPTEN_KEEPALIVE void tessary_unavailable(int why, int size)
 {
-    page->list->SetUnavailable(static_cast<ListUnavailable>(why), buffer.substr(0, static_cast<std::size_t>(size)));
+    try {
+        page->list->SetUnavailable(static_cast<ListUnavailable>(why), buffer.substr(0, static_cast<std::size_t>(size)));
+    } catch (...) {
+        page->feedFailure = std::current_exception();
+    }
 }
 
 // The list read and dealt, once the page has fed it.
@@ -188,6 +197,12 @@ EMSCRIPTEN_KEEPALIVE const char* tessary_clear_game()
 EMSCRIPTEN_KEEPALIVE const char* tessary_describe_page_error(int size)
 {
     return Run([size] { throw std::runtime_error(buffer.substr(0, static_cast<std::size_t>(size))); });
+}
+
+// The words for the core's having no memory left for what the page handed it.
+EMSCRIPTEN_KEEPALIVE const char* tessary_describe_out_of_memory()
+{
+    return Run([] { throw std::bad_alloc(); });
 }
 
 }  // extern "C"

@@ -150,8 +150,16 @@ async function feedStream(body, feed, broken) {
         if (block.done) {
             return true;
         }
-        if (!feed(block.value)) {
-            await reader.cancel();
+        let taken = false;
+        try {
+            taken = feed(block.value);
+        } finally {
+            // Refused, or not taken at all: the rest is not read.
+            if (!taken) {
+                await reader.cancel();
+            }
+        }
+        if (!taken) {
             return false;
         }
     }
@@ -378,6 +386,9 @@ function itemButtonName(index) {
 
 // ---- The core ----
 
+// The core has no memory left for what the page hands it.
+class CoreOutOfMemory extends Error {}
+
 // The core's entry points for the page (web/bindings.cpp). Those that run the game return the
 // message to show when it must end, empty on success. kinds: the core's numbers for the kinds of
 // an unavailable list.
@@ -395,6 +406,9 @@ class Core {
     // bytes into the core's buffer; returns their count.
     put(bytes) {
         const at = this.module._tessary_buffer(bytes.length);
+        if (at === 0) {
+            throw new CoreOutOfMemory();
+        }
         this.module.HEAPU8.set(bytes, at);
         return bytes.length;
     }
@@ -413,6 +427,9 @@ class Core {
     // text if the core cannot be reached.
     describePageError(error) {
         try {
+            if (error instanceof CoreOutOfMemory) {
+                return this.text(this.module._tessary_describe_out_of_memory());
+            }
             return this.text(this.module._tessary_describe_page_error(this.put(this.encoder.encode(`${error.message}`))));
         } catch {
             return `${error.message}`;

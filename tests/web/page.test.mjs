@@ -348,6 +348,28 @@ test.describe('a list that cannot be had or used', () => {
         expect(result.refused).toBeLessThan(2000);
     });
 
+    test('a block the core has no memory left for ends the game in plain words, naming the file', async ({page}) => {
+        await openBoard(page);
+        await page.evaluate(() => {
+            // The browser grants the core no more memory, and the file arrives as one block of 64 MiB.
+            WebAssembly.Memory.prototype.grow = () => {
+                throw new RangeError('WebAssembly.Memory.grow(): Maximum memory size exceeded');
+            };
+            const file = new File([''], 'export.txt');
+            file.stream = () => new ReadableStream({
+                start(controller) {
+                    controller.enqueue(new Uint8Array(64 * 1024 * 1024).fill(0x0a));
+                    controller.close();
+                },
+            });
+            const drop = new DragEvent('drop', {dataTransfer: new DataTransfer(), bubbles: true});
+            Object.defineProperty(drop.dataTransfer, 'files', {value: [file]});
+            document.body.dispatchEvent(drop);
+        });
+        await expect(failureBox(page)).toContainText('not enough memory to read the item file export.txt');
+        await expect(page.locator('#Form1')).toBeHidden();
+    });
+
     test('"Reset Game" double-clicked on a list become unfit ends the game once', async ({page, writeList}) => {
         const file = writeList(numberedNames('Fit'));
         await openBoard(page, `?list=${file}`);
