@@ -60,6 +60,11 @@ function requestedByThePage(address) {
     return takeStarted('list').response;
 }
 
+// How long the server may take to answer for a list before the page plays the list's kept copy, as
+// when the network cannot be reached at all: a network that has lost its way out often says nothing
+// for minutes.
+const kLongestAnswerMs = 4000;
+
 // A list on the web server, fetched afresh (never from the HTTP cache) at the start and at every
 // reset. Its name in the core is its address, so messages name the list as the player knows it.
 class FetchedList {
@@ -68,18 +73,28 @@ class FetchedList {
         this.broken = 'NoNetwork';
     }
 
-    // The list's current bytes as a stream. When the network cannot be reached, the copy kept at
-    // its last reading, with the time it was read (readAt); copy: where to keep this reading's.
+    // The list's current bytes as a stream. When the network cannot be reached, or the server does
+    // not answer in time, the copy kept at its last reading, with the time it was read (readAt);
+    // copy: where to keep this reading's. Without a copy, the page waits for the server's answer.
     async open() {
+        const answer = requestedByThePage(this.name) ?? fetch(this.name, {cache: 'no-store'});
         let response;
         try {
-            response = await (requestedByThePage(this.name) ?? fetch(this.name, {cache: 'no-store'}));
+            response = await Promise.race([answer, new Promise(resolve => setTimeout(resolve, kLongestAnswerMs))]);
+            if (response === undefined) {
+                const kept = await this.kept();
+                if (kept !== null) {
+                    answer.then(late => late.body?.cancel(), () => {});
+                    return kept;
+                }
+                response = await answer;
+            }
         } catch {
-            const kept = await (await listCopies())?.match(this.name);
-            if (!kept) {
+            const kept = await this.kept();
+            if (kept === null) {
                 throw new ListUnavailable('NoNetwork');
             }
-            return {body: kept.body, readAt: new Date(kept.headers.get(kReadAt))};
+            return kept;
         }
         if (!response.ok) {
             response.body?.cancel();
@@ -87,6 +102,12 @@ class FetchedList {
                                       `${response.status} ${response.statusText}`.trim());
         }
         return {body: response.body, copy: new ListCopy(this.name)};
+    }
+
+    // The copy kept at the list's last reading, or null.
+    async kept() {
+        const copy = await (await listCopies())?.match(this.name);
+        return copy ? {body: copy.body, readAt: new Date(copy.headers.get(kReadAt))} : null;
     }
 }
 

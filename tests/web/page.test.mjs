@@ -479,6 +479,20 @@ test.describe('offline', () => {
             await expect(offlineLine(page)).toBeHidden();
         });
 
+    test('a server that does not answer is taken as out of reach: a reset plays the kept copy and says so',
+        async ({page, writeList}) => {
+            const file = writeList(numberedNames('Old'));
+            await openBoard(page, `?list=${file}`);
+            await kept(page, file);
+            writeList(numberedNames('New'), {as: file});
+            await page.route(`**/${file}`, () => {});  // never answered
+            await page.getByRole('button', {name: 'Reset Game'}).click();
+            // After the four seconds the page waits for an answer.
+            await expect(offlineLine(page)).toContainText(`offline: playing ${file} as read at `, {timeout: 10_000});
+            expect(new Set(await captions(page))).toEqual(new Set(numberedNames('Old')));
+            await expect(failureBox(page)).toBeHidden();
+        });
+
     test('each list keeps its own copy, and a list never read online says the network cannot be reached',
         async ({page, context, baseURL, writeList}) => {
             const first = writeList(numberedNames('First'));
