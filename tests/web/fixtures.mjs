@@ -1,5 +1,5 @@
-// The page as the tests see it: the cues it starts, heard through a spy on Web Audio; the lists a
-// test writes for it; and no error in its console unless a test expects one.
+// The page as the tests see it: the cues it makes ready and starts, heard through spies on Web
+// Audio; the lists a test writes for it; and no error in its console unless a test expects one.
 import {readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 
@@ -62,6 +62,21 @@ export const test = base.extend({
                 ++window.cuesCut;
                 return stop.apply(this, args);
             };
+            // The cues ready to play: decoded from their files, or made as the default tone.
+            window.cuesReady = 0;
+            const {decodeAudioData} = BaseAudioContext.prototype;
+            BaseAudioContext.prototype.decodeAudioData = function (...args) {
+                return decodeAudioData.apply(this, args).then(buffer => {
+                    ++window.cuesReady;
+                    return buffer;
+                });
+            };
+            window.AudioBuffer = class extends window.AudioBuffer {
+                constructor(...args) {
+                    super(...args);
+                    ++window.cuesReady;
+                }
+            };
             const Original = window.AudioContext;
             window.AudioContext = class extends Original {
                 constructor(...args) {
@@ -101,9 +116,12 @@ export async function open(page, query = '') {
     await page.goto(`/index.html${query}`);
 }
 
+// The board on the screen and its three cues ready, as a player finds them after a moment: the page
+// decodes its cues once the board is painted, and a cue asked for before then sounds once decoded.
 export async function openBoard(page, query = '') {
     await open(page, query);
     await expect(page.locator('#Form1')).toBeVisible();
+    await expect.poll(() => page.evaluate(() => window.cuesReady)).toBe(3);
 }
 
 export function itemButton(page, name) {
