@@ -407,8 +407,13 @@ function itemButtonName(index) {
 
 // ---- The core ----
 
-// The core has no memory left for what the page hands it.
-class CoreOutOfMemory extends Error {}
+// The core has no memory left for what the page hands it. The core words it; the text here is for
+// when even that fails.
+class CoreOutOfMemory extends Error {
+    constructor() {
+        super('not enough memory');
+    }
+}
 
 // The core's entry points for the page (web/bindings.cpp). Those that run the game return the
 // message to show when it must end, empty on success. kinds: the core's numbers for the kinds of
