@@ -553,7 +553,8 @@ test.describe('updates', () => {
     }
 
     // The first load after the new version appears finds it, and may already take it: either way
-    // the page is whole. Then the new version's set is complete.
+    // the page is whole. Then the new version's set is complete, its worker has taken over and the
+    // old set has gone.
     async function firstLoadAfter(page) {
         await page.reload();
         await expect(page.locator('#Form1')).toBeVisible();
@@ -561,16 +562,18 @@ test.describe('updates', () => {
         expect(css).toBe(html);
         await expect.poll(() => page.evaluate(async () => {
             const registration = await navigator.serviceWorker.getRegistration();
-            return registration.installing === null && (await caches.keys()).includes('tessary-set-second');
+            const sets = (await caches.keys()).filter(name => name.startsWith('tessary-set-'));
+            return registration.installing === null && registration.waiting === null &&
+                   registration.active?.state === 'activated' && sets.join() === 'tessary-set-second';
         }), {timeout: 30_000}).toBe(true);
     }
 
-    // The second load is the new version, whole, and the old set goes.
+    // The second load is the new version, whole, and no other set has come back.
     async function secondLoadAfter(page) {
         await page.reload();
         await expect(page.locator('#Form1')).toBeVisible();
         expect(await version(page)).toEqual(['second', 'second']);
-        await expect.poll(async () => (await page.evaluate(() => caches.keys())).filter(name => name.startsWith('tessary-set-')))
+        expect((await page.evaluate(() => caches.keys())).filter(name => name.startsWith('tessary-set-')))
             .toEqual(['tessary-set-second']);
     }
 
