@@ -398,7 +398,10 @@ void Form1::SetItemCaption(Index index, const ItemName& text)
     // the dialog keys take it; doubled, it is shown as itself.
     std::wstring shown;
     for (const wchar_t c : Utf8ToWide(text)) {
-        shown += c == L'&' ? L"&&" : std::wstring(1, c);
+        if (c == L'&') {
+            shown += L'&';
+        }
+        shown += c;
     }
     if (!SetWindowTextW(button, shown.c_str())) {
         throw SystemFailure("an item button could not show its name");

@@ -171,16 +171,15 @@ async function feedStream(body, feed, broken) {
         if (block.done) {
             return true;
         }
-        let taken = false;
+        let taken;
         try {
             taken = feed(block.value);
-        } finally {
-            // Refused, or not taken at all: the rest is not read.
-            if (!taken) {
-                await reader.cancel();
-            }
+        } catch (error) {
+            await reader.cancel();  // not taken at all: the rest is not read either
+            throw error;
         }
         if (!taken) {
+            await reader.cancel();
             return false;
         }
     }
