@@ -4,10 +4,15 @@
 
 #include <cassert>
 #include <cctype>
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <optional>
+#include <span>
+#include <tuple>
 #include <variant>
-#include <vector>
 
+#include "cue_sound.h"
 #include "sound_cues.h"
 
 namespace tessary {
@@ -18,11 +23,16 @@ constexpr const char* kApplicationName = "Tessary";
 constexpr const char* kApplicationId = "io.github.tessary.Tessary";
 constexpr const char* kRole = "game";
 
-// The name of a cue in the server's sample cache, which sinks and sources share. It holds the
-// cue's file and a hash of its sound, so every game that plays the same sound replaces the same
-// entry rather than adding one, however often it is started, and a changed file gets an entry of
-// its own rather than the sound of another game's.
-std::string CacheName(SoundCue cue, const CueSamples& samples)
+// A cue is read, and written into the server, in blocks of this many samples: a whole number of
+// frames for every channel count up to 32.
+constexpr std::size_t kBlockSamples = 32 * 256;
+
+// A cue's name in the server's sample cache, which sinks and sources share, and the size of its
+// samples, from one reading of its sound. The name holds the cue's file and a hash of its sound,
+// so every game that plays the same sound replaces the same entry rather than adding one, however
+// often it is started, and a changed file gets an entry of its own rather than the sound of
+// another game's.
+std::pair<std::string, std::size_t> NameAndSize(SoundCue cue, CueSound sound)
 {
     std::uint64_t hash = 14695981039346656037u;  // 64-bit FNV-1a
     const auto add = [&hash](std::uint64_t value, int bytes) {
@@ -30,10 +40,15 @@ std::string CacheName(SoundCue cue, const CueSamples& samples)
             hash = (hash ^ ((value >> (8 * i)) & 0xff)) * 1099511628211u;
         }
     };
-    add(static_cast<std::uint64_t>(samples.rate), 4);
-    add(static_cast<std::uint64_t>(samples.channels), 4);
-    for (const std::int16_t sample : samples.samples) {
-        add(static_cast<std::uint16_t>(sample), 2);
+    add(static_cast<std::uint64_t>(sound.Rate()), 4);
+    add(static_cast<std::uint64_t>(sound.Channels()), 4);
+    std::size_t size = 0;
+    std::array<std::int16_t, kBlockSamples> block;
+    while (const std::size_t read = sound.Read(block)) {
+        for (std::size_t i = 0; i < read; ++i) {
+            add(static_cast<std::uint16_t>(block[i]), 2);
+        }
+        size += read * sizeof(std::int16_t);
     }
     std::string name = "tessary.";
     for (const char* c = CueFileName(cue); *c != '\0' && *c != '.'; ++c) {
@@ -41,7 +56,7 @@ std::string CacheName(SoundCue cue, const CueSamples& samples)
     }
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return name + '.' + hex;
+    return {name + '.' + hex, size};
 }
 
 pa_proplist* Properties(const char* mediaName)
@@ -63,10 +78,10 @@ constexpr SoundCue kCues[] = {SoundCue::Chime, SoundCue::Explode, SoundCue::Horn
 // before its last frame (about 190 of 52 920 here); what it leaves out is then this silence, not
 // the end of the cue. Never empty, even at the lowest rates: the client library takes no write
 // without bytes.
-std::size_t SilenceBytes(const CueSamples& samples)
+std::size_t SilenceBytes(int rate, int channels)
 {
-    const int frames = (samples.rate + 19) / 20;
-    return static_cast<std::size_t>(frames * samples.channels) * sizeof(std::int16_t);
+    const int frames = (rate + 19) / 20;
+    return static_cast<std::size_t>(frames * channels) * sizeof(std::int16_t);
 }
 
 }  // namespace
@@ -77,15 +92,23 @@ PulseCuePlayer::PulseCuePlayer(const std::filesystem::path& folder, std::ostream
     for (const SoundCue cue : kCues) {
         Cue& slot = cues_[Number(cue)];
         const auto file = folder / CueFileName(cue);
-        auto read = ReadCueSamples(file);
-        if (auto* problem = std::get_if<std::string>(&read)) {
-            Warn("tessary: warning: " + PathText(file) + ' ' + *problem + "; a default tone plays instead");
-            slot.samples = DefaultTone();
-            slot.defaultTone = true;
-        } else {
-            slot.samples = std::move(std::get<CueSamples>(read));
+        auto opened = CueSound::Open(file);
+        if (auto* sound = std::get_if<CueSound>(&opened)) {
+            slot.rate = sound->Rate();
+            slot.channels = sound->Channels();
+            std::tie(slot.name, slot.bytes) = NameAndSize(cue, std::move(*sound));
+            if (slot.bytes > 0) {
+                slot.file = file;
+            } else {
+                opened = std::string("holds no sound");
+            }
         }
-        slot.name = CacheName(cue, slot.samples);
+        if (auto* problem = std::get_if<std::string>(&opened)) {
+            Warn("tessary: warning: " + PathText(file) + ' ' + *problem + "; a default tone plays instead");
+            slot.rate = kDefaultToneSampleRate;
+            slot.channels = 1;
+            std::tie(slot.name, slot.bytes) = NameAndSize(cue, CueSound::DefaultTone());
+        }
     }
 
     loop_ = pa_threaded_mainloop_new();
@@ -242,8 +265,8 @@ void PulseCuePlayer::UploadNext()
     // all three.
     const SoundCue cue = kCues[uploaded_];
     const Cue& slot = cues_[Number(cue)];
-    const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(slot.samples.rate),
-                              static_cast<std::uint8_t>(slot.samples.channels)};
+    const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(slot.rate),
+                              static_cast<std::uint8_t>(slot.channels)};
     // The channels in a wave file's order, which names them for up to 18 channels; any further
     // ones are auxiliary.
     pa_channel_map channels;
@@ -256,7 +279,7 @@ void PulseCuePlayer::UploadNext()
         return;
     }
     pa_stream_set_state_callback(upload_, OnUploadState, this);
-    if (pa_stream_connect_upload(upload_, slot.samples.Bytes() + SilenceBytes(slot.samples)) < 0) {
+    if (pa_stream_connect_upload(upload_, slot.bytes + SilenceBytes(slot.rate, slot.channels)) < 0) {
         Uploaded(false);
     }
 }
@@ -268,20 +291,55 @@ void PulseCuePlayer::OnUploadState(pa_stream* stream, void* self)
         return;
     }
     switch (pa_stream_get_state(stream)) {
-    case PA_STREAM_READY: {
-        const CueSamples& samples = player.cues_[Number(kCues[player.uploaded_])].samples;
-        const std::vector<std::uint8_t> silence(SilenceBytes(samples));
-        if (pa_stream_write(stream, samples.samples.data(), samples.Bytes(), nullptr, 0, PA_SEEK_RELATIVE) < 0 ||
-            pa_stream_write(stream, silence.data(), silence.size(), nullptr, 0, PA_SEEK_RELATIVE) < 0 ||
+    case PA_STREAM_READY:
+        if (!player.WriteCue(stream, player.cues_[Number(kCues[player.uploaded_])]) ||
             pa_stream_finish_upload(stream) < 0) {
             player.Uploaded(false);
         }
         break;
-    }
     case PA_STREAM_TERMINATED: player.Uploaded(true); break;
     case PA_STREAM_FAILED: player.Uploaded(false); break;
     default: break;
     }
+}
+
+// Reads the cue anew, block by block, straight into the client library's shared memory, followed
+// by its silence. A file that has gone since, or is shorter now, is made up with silence to the
+// size the server expects.
+bool PulseCuePlayer::WriteCue(pa_stream* stream, const Cue& cue)
+{
+    std::optional<CueSound> sound;
+    if (cue.file.empty()) {
+        sound = CueSound::DefaultTone();
+    } else if (auto opened = CueSound::Open(cue.file); auto* file = std::get_if<CueSound>(&opened)) {
+        sound = std::move(*file);
+    }
+    const std::size_t frameBytes = static_cast<std::size_t>(cue.channels) * sizeof(std::int16_t);
+    std::size_t soundLeft = cue.bytes / sizeof(std::int16_t);
+    std::size_t left = cue.bytes + SilenceBytes(cue.rate, cue.channels);
+    while (left > 0) {
+        void* data = nullptr;
+        std::size_t size = std::min(left, kBlockSamples * sizeof(std::int16_t));
+        if (pa_stream_begin_write(stream, &data, &size) < 0) {
+            return false;
+        }
+        // Whole frames, so that every block starts with the first channel.
+        size = std::min(size, left) / frameBytes * frameBytes;
+        if (size == 0) {
+            pa_stream_cancel_write(stream);
+            return false;
+        }
+        const std::span<std::int16_t> block(static_cast<std::int16_t*>(data), size / sizeof(std::int16_t));
+        const std::size_t fromSound = std::min(block.size(), soundLeft);
+        const std::size_t read = sound ? sound->Read(block.first(fromSound)) : 0;
+        std::fill(block.begin() + static_cast<std::ptrdiff_t>(read), block.end(), std::int16_t{0});
+        soundLeft -= fromSound;
+        if (pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+            return false;
+        }
+        left -= size;
+    }
+    return true;
 }
 
 void PulseCuePlayer::Uploaded(bool done)

@@ -11,7 +11,6 @@
 
 #include "core/game_types.h"
 #include "core/paths.h"
-#include "frontend/cue_samples.h"
 
 struct pa_context;
 struct pa_stream;
@@ -21,11 +20,12 @@ namespace tessary {
 
 class PulseCuePlayer : public CuePlayer {
 public:
-    // Reads the three wave files from folder, found by their bare names, and connects to the sound
-    // server, uploading the cues once it answers. Never throws and never waits for the server: a
-    // file that cannot be played gets the default tone and one warning line naming it; with no
-    // server every cue is silent and one warning line says so. The lines go to warnings, or to
-    // standard error when it is null.
+    // Reads the three wave files from folder, found by their bare names, to check and name them,
+    // and connects to the sound server, reading them again into it once it answers; the game
+    // keeps none of their sound. Never throws and never waits for the server: a file that cannot
+    // be played gets the default tone and one warning line naming it; with no server every cue is
+    // silent and one warning line says so. The lines go to warnings, or to standard error when it
+    // is null.
     explicit PulseCuePlayer(const std::filesystem::path& folder = ExecutableDirectory(),
                             std::ostream* warnings = nullptr);
     ~PulseCuePlayer() override;
@@ -42,15 +42,16 @@ public:
     // (one it refused is silent, and a warning line says so).
     Connection State() const;
 
-    bool PlaysDefaultTone(SoundCue cue) const { return cues_[Number(cue)].defaultTone; }
-    const CueSamples& Samples(SoundCue cue) const { return cues_[Number(cue)].samples; }
+    bool PlaysDefaultTone(SoundCue cue) const { return cues_[Number(cue)].file.empty(); }
     // The cue's name in the server's sample cache.
     const std::string& SampleName(SoundCue cue) const { return cues_[Number(cue)].name; }
 
 private:
     struct Cue {
-        CueSamples samples;
-        bool defaultTone = false;
+        std::filesystem::path file;  // empty for the default tone
+        std::size_t bytes = 0;  // its samples' size, as read when it was named
+        int rate = 0;
+        int channels = 0;
         std::string name;
     };
 
@@ -62,6 +63,7 @@ private:
     // The following run with the main loop's lock held.
     void Connect();
     void UploadNext();
+    bool WriteCue(pa_stream* stream, const Cue& cue);
     void Uploaded(bool done);
     void Play(SoundCue cue);
     void EndSounding();

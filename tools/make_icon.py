@@ -3,8 +3,9 @@
 red reset bar and a grid of green item buttons, one of them already picked.
 
 Writes tessary-16.png, tessary-32.png, tessary-48.png, tessary-192.png and tessary-512.png (the
-last two for the web page's manifest), tessary.ico (16 and 32 pixels, 16 colours) and tessary.svg
-into assets/icon/. The output is committed; run this again after changing it:
+last two for the web page's manifest), tessary-16.bmp and tessary-32.bmp (the Linux window's, which
+Qt reads without an image library), tessary.ico (16 and 32 pixels, 16 colours) and tessary.svg into
+assets/icon/. The output is committed; run this again after changing it:
     python3 tools/make_icon.py
 """
 import pathlib
@@ -71,23 +72,37 @@ def png(pixels):
             + chunk(b"IEND", b""))
 
 
+PALETTE_BGRX = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
+
+
+def rows_4bit(pixels):
+    """The pixels as a 4-bit bitmap stores them: bottom row first, each row padded to 4 bytes."""
+    size = len(pixels)
+    stride = ((size * 4 + 31) // 32) * 4
+    return b"".join(bytes((row[x] << 4) | row[x + 1] for x in range(0, size, 2)).ljust(stride, b"\x00")
+                    for row in reversed(pixels))
+
+
+def bmp(pixels):
+    size = len(pixels)
+    rows = rows_4bit(pixels)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size, 1, 4, 0, len(rows), 2835, 2835, 16, 0)
+    offset = 14 + len(header) + len(PALETTE_BGRX)
+    return b"BM" + struct.pack("<IHHI", offset + len(rows), 0, 0, offset) + header + PALETTE_BGRX + rows
+
+
 def ico(images):
     """An icon file of 4-bit images, each a bottom-up bitmap with an all-opaque mask."""
     entries, blobs = [], []
     offset = 6 + 16 * len(images)
     for pixels in images:
         size = len(pixels)
-        xor_stride = ((size * 4 + 31) // 32) * 4
+        xor = rows_4bit(pixels)
         and_stride = ((size + 31) // 32) * 4
         header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 4, 0,
-                             (xor_stride + and_stride) * size, 0, 0, 16, 0)
-        palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
-        xor = b""
-        for row in reversed(pixels):
-            packed = bytes((row[x] << 4) | row[x + 1] for x in range(0, size, 2))
-            xor += packed.ljust(xor_stride, b"\x00")
+                             len(xor) + and_stride * size, 0, 0, 16, 0)
         mask = b"\x00" * (and_stride * size)
-        blob = header + palette + xor + mask
+        blob = header + PALETTE_BGRX + xor + mask
         entries.append(struct.pack("<BBBBHHII", size, size, 16, 0, 1, 4, len(blob), offset))
         blobs.append(blob)
         offset += len(blob)
@@ -107,6 +122,8 @@ def main():
     out.mkdir(parents=True, exist_ok=True)
     for size in (16, 32, 48, 192, 512):
         (out / f"tessary-{size}.png").write_bytes(png(raster(size)))
+    for size in (16, 32):
+        (out / f"tessary-{size}.bmp").write_bytes(bmp(raster(size)))
     (out / "tessary.ico").write_bytes(ico([raster(32), raster(16)]))
     (out / "tessary.svg").write_text(svg())
 

@@ -25,7 +25,6 @@
 #include <thread>
 
 #include "frontend/sound_cues.h"
-#include "frontend/cue_samples.h"
 #include "frontend/sound_cues_pulse.h"
 #include "frontend/window_layout_qt.h"
 #include "tests/core/fakes.h"
@@ -37,6 +36,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::FileBytes;
+using testing::ReadAll;
 using testing::ReadWave;
 using testing::TempDir;
 using testing::Wave;
@@ -961,8 +961,7 @@ TEST_P(EndToEndSound, MissingWaveFilePlaysTheDefaultToneAndWarnsOnceNamingIt)
 
     const auto mark = recorder.Mark();
     game.Click(PixelRect(layout::kCommand2).center());
-    const CueSamples tone = DefaultTone();
-    const Wave toneWave{1, std::uint32_t(tone.rate), 16, tone.samples};
+    const Wave toneWave = ReadAll(CueSound::DefaultTone());
     ExpectHeardInFull(recorder, mark, toneWave, "the default tone");
     const auto heard = HeardAfter(recorder, mark, toneWave.Seconds());
     ASSERT_TRUE(heard);

@@ -430,7 +430,12 @@ TEST(WindowIcon, HoldsTheSixteenAndThirtyTwoPixelImagesReadWithoutImagePlugins)
     const auto sizes = icon.availableSizes();
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));
-    EXPECT_FALSE(icon.pixmap(32, 32).isNull());
+    const QImage image = icon.pixmap(32, 32).toImage();
+    ASSERT_EQ(image.size(), QSize(32, 32));
+    // The window in miniature, the right way up: a yellow board, the red reset bar under the record box.
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(0, 0, 0));
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(255, 255, 0));
+    EXPECT_EQ(image.pixelColor(15, 11), QColor(255, 0, 0));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "frontend/cue_samples.h"
+#include "frontend/cue_sound.h"
 #include "frontend/sound_cues.h"
 #include "frontend/sound_cues_deferred.h"
 #include "frontend/sound_cues_pulse.h"
@@ -26,6 +26,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::FileBytes;
+using testing::ReadAll;
+using testing::ReadCue;
 using testing::ReadWave;
 using testing::kToneHertz;
 using testing::kToneSeconds;
@@ -84,20 +86,18 @@ TEST(SoundCueFiles, AreOurShortSixteenBitMonoWavesAndReadAsTheyAre)
         EXPECT_GT(wave.Seconds(), 0.3);
         EXPECT_LT(wave.Seconds(), 1.5);
 
-        const auto read = ReadCueSamples(BuiltCues() / CueFileName(cue));
-        ASSERT_TRUE(std::holds_alternative<CueSamples>(read)) << std::get<std::string>(read);
-        const CueSamples& samples = std::get<CueSamples>(read);
-        EXPECT_EQ(samples.rate, int(wave.rate));
-        EXPECT_EQ(samples.channels, 1);
-        EXPECT_EQ(samples.samples, wave.samples);
+        const Wave read = ReadCue(BuiltCues() / CueFileName(cue));
+        EXPECT_EQ(read.rate, wave.rate);
+        EXPECT_EQ(read.channels, 1u);
+        EXPECT_EQ(read.samples, wave.samples);
     }
 }
 
 TEST(DefaultTone, IsAShortPlainTone)
 {
-    const CueSamples tone = DefaultTone();
-    EXPECT_EQ(tone.channels, 1);
-    EXPECT_EQ(tone.rate, kDefaultToneSampleRate);
+    const Wave tone = ReadAll(CueSound::DefaultTone());
+    EXPECT_EQ(tone.channels, 1u);
+    EXPECT_EQ(tone.rate, std::uint32_t(kDefaultToneSampleRate));
     EXPECT_EQ(tone.samples.size(), std::size_t(kDefaultToneSampleRate * kDefaultToneMilliseconds / 1000));
 
     int crossings = 0;
@@ -140,7 +140,11 @@ TEST_P(UnusableCueFile, PlaysTheDefaultToneWithOneWarningNamingTheFile)
     EXPECT_TRUE(player.PlaysDefaultTone(SoundCue::Explode));
     EXPECT_FALSE(player.PlaysDefaultTone(SoundCue::Chime));
     EXPECT_FALSE(player.PlaysDefaultTone(SoundCue::Horn));
-    EXPECT_EQ(player.Samples(SoundCue::Explode).samples, DefaultTone().samples);
+    // The same sound as where no cue file is there at all, so the same entry in the server.
+    const TempDir empty;
+    std::ostringstream more;
+    const PulseCuePlayer noFiles(empty.path(), &more);
+    EXPECT_EQ(player.SampleName(SoundCue::Explode), noFiles.SampleName(SoundCue::Explode));
     // One line for the file, and one for the sound server that is not there.
     const auto lines = Lines(warnings.str());
     ASSERT_EQ(lines.size(), 2u) << warnings.str();
@@ -182,11 +186,9 @@ TEST_P(CueInAnotherFormat, IsReadAtItsOwnRateAndChannelsAsSixteenBitSamples)
 {
     TempDir dir;
     Write(dir.path() / "HORN1.WAV", ToneWave(GetParam()));
-    const auto read = ReadCueSamples(dir.path() / "HORN1.WAV");
-    ASSERT_TRUE(std::holds_alternative<CueSamples>(read)) << std::get<std::string>(read);
-    const CueSamples& cue = std::get<CueSamples>(read);
-    ASSERT_EQ(cue.rate, int(GetParam().rate));
-    ASSERT_EQ(cue.channels, int(GetParam().channels));
+    const Wave cue = ReadCue(dir.path() / "HORN1.WAV");
+    ASSERT_EQ(cue.rate, GetParam().rate);
+    ASSERT_EQ(cue.channels, GetParam().channels);
     const std::size_t frames = cue.samples.size() / std::size_t(cue.channels);
     EXPECT_NEAR(double(frames) / cue.rate, kToneSeconds, 0.002) << "the tone's length";
 

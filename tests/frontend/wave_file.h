@@ -9,9 +9,12 @@
 #include <numbers>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "frontend/cue_sound.h"
 
 namespace tessary::testing {
 
@@ -23,6 +26,28 @@ struct Wave {
 
     double Seconds() const { return channels == 0 || rate == 0 ? 0 : double(samples.size()) / channels / rate; }
 };
+
+// The whole of a cue's sound, read in the blocks the player reads it in.
+inline Wave ReadAll(CueSound sound)
+{
+    Wave wave{std::uint32_t(sound.Channels()), std::uint32_t(sound.Rate()), 16, {}};
+    std::vector<std::int16_t> block(std::size_t(4096 * sound.Channels()));
+    while (const std::size_t read = sound.Read(block)) {
+        wave.samples.insert(wave.samples.end(), block.begin(), block.begin() + std::ptrdiff_t(read));
+    }
+    return wave;
+}
+
+// The wave file's sound as the player reads it, or a test failure and an empty wave.
+inline Wave ReadCue(const std::filesystem::path& file)
+{
+    auto opened = CueSound::Open(file);
+    if (auto* problem = std::get_if<std::string>(&opened)) {
+        ADD_FAILURE() << file << ' ' << *problem;
+        return {};
+    }
+    return ReadAll(std::move(std::get<CueSound>(opened)));
+}
 
 inline std::string FileBytes(const std::filesystem::path& file)
 {
