@@ -65,7 +65,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QString::fromUtf8(tessary::layout::kVersion));
     // Lets a Wayland desktop match the window to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tessary.Tessary"));
-    // Fusion draws the same everywhere; the window's style sheet then gives its colours exactly.
+    // Fusion draws the same everywhere; the window fills its own controls with its colours exactly.
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setWindowIcon(tessary::WindowIcon());
 

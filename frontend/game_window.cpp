@@ -5,10 +5,12 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTextCursor>
 
 #include <cassert>
@@ -26,11 +28,6 @@ namespace {
 using layout::PixelRect;
 using layout::ToColor;
 
-QString CssColor(const QColor& color)
-{
-    return QStringLiteral("rgb(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue());
-}
-
 QFont ControlFont(const layout::Font& font)
 {
     QFont result(QString::fromUtf8(font.family));
@@ -42,25 +39,47 @@ QFont ControlFont(const layout::Font& font)
     return result;
 }
 
-// Style sheets rather than palettes: the platform styles shade a palette colour, and the layout's
-// colours must come out exactly. Each kind of control gets an explicit border a shade darker than
-// its fill, which also marks the edges where neighbouring buttons overlap.
-QString StyleSheet()
+// A button filled with its colour exactly, where the platform styles would shade it, with a border
+// a shade darker that also marks the edges where neighbouring buttons overlap: two pixels while it
+// is pressed, dashed black while it has the focus. Painted here rather than by a style sheet,
+// which would cost the game about a megabyte for the style sheet machinery alone.
+class FlatButton : public QPushButton {
+public:
+    FlatButton(const QString& text, layout::Rgb fill, QWidget* parent)
+        : QPushButton(text, parent), fill_(ToColor(fill))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), fill_);
+        const int border = hasFocus() || !isDown() ? 1 : 2;
+        QPen pen(hasFocus() ? QColor(Qt::black) : fill_.darker(200), border);
+        pen.setJoinStyle(Qt::MiterJoin);
+        if (hasFocus()) {
+            pen.setDashPattern({1, 1});
+        }
+        painter.setPen(pen);
+        const qreal inset = border / 2.0;
+        painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+        // A caption wider than the button is cut at its border, not drawn over it.
+        const QRect inside = rect().adjusted(border, border, -border, -border);
+        painter.setClipRect(inside);
+        style()->drawItemText(&painter, inside, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
+                              text(), QPalette::ButtonText);
+    }
+
+private:
+    QColor fill_;
+};
+
+void Fill(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
 {
-    const auto filled = [](const char* selector, layout::Rgb background) {
-        const QColor fill = ToColor(background);
-        const QString edge = CssColor(fill.darker(200));
-        return QStringLiteral("%1 { background-color: %2; border: 1px solid %3; padding: 0px; }\n"
-                              "%1:pressed { border: 2px solid %3; }\n"
-                              "%1:focus { border: 1px dashed black; }\n")
-            .arg(QString::fromUtf8(selector), CssColor(fill), edge);
-    };
-    return QStringLiteral("#Form1 { background-color: %1; }\n").arg(CssColor(ToColor(layout::kFormBackground))) +
-           QStringLiteral("#Text1 { background-color: %1; color: %2; border: 1px solid %3; }\n")
-               .arg(CssColor(ToColor(layout::kText1Background)), CssColor(ToColor(layout::kText1Foreground)),
-                    CssColor(ToColor(layout::kText1Background).darker(200))) +
-           filled("QPushButton#Command1", layout::kCommand1Background) +
-           filled("QPushButton#Command2", layout::kCommand2Background);
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
 }
 
 QString ItemButtonName(Index index) { return QStringLiteral("Item button %1").arg(index); }
@@ -78,10 +97,11 @@ void ShowCriticalBox(QWidget* parent, const QString& title, const QString& messa
 QIcon WindowIcon()
 {
     QIcon icon;
-    for (const auto* file : {":/icon/tessary-16.png", ":/icon/tessary-32.png"}) {
+    for (const auto* file : {":/icon/tessary-16.bmp", ":/icon/tessary-32.bmp"}) {
+        // Bitmaps, which Qt reads itself, where a PNG would bring in the image library's decoder.
         // Told the format and not to guess: otherwise the reader loads every image format plugin
         // installed to ask it first.
-        QImageReader reader(QString::fromLatin1(file), "png");
+        QImageReader reader(QString::fromLatin1(file), "bmp");
         reader.setAutoDetectImageFormat(false);
         icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
@@ -97,10 +117,10 @@ Form1::Form1(CuePlayer& cues, std::filesystem::path itemFile, FailureBox failure
 {
     assert(failureBox_);
     setObjectName(QStringLiteral("Form1"));
-    setAttribute(Qt::WA_StyledBackground);
     setWindowTitle(QString::fromUtf8(layout::kWindowCaption));
     setFixedSize(PixelRect(layout::kClient).size());
-    setStyleSheet(StyleSheet());
+    Fill(this, QPalette::Window, ToColor(layout::kFormBackground));
+    setAutoFillBackground(true);
 
     text1_ = new QPlainTextEdit(this);
     text1_->setObjectName(QStringLiteral("Text1"));
@@ -110,8 +130,14 @@ Form1::Form1(CuePlayer& cues, std::filesystem::path itemFile, FailureBox failure
     text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text1_->setTabChangesFocus(true);
     text1_->setAccessibleName(QStringLiteral("Record"));
+    // Its colours, and a plain border a shade darker than its fill.
+    Fill(text1_, QPalette::Base, ToColor(layout::kText1Background));
+    Fill(text1_, QPalette::Text, ToColor(layout::kText1Foreground));
+    Fill(text1_, QPalette::WindowText, ToColor(layout::kText1Background).darker(200));
+    text1_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    text1_->setLineWidth(1);
 
-    command2_ = new QPushButton(QString::fromUtf8(layout::kResetCaption), this);
+    command2_ = new FlatButton(QString::fromUtf8(layout::kResetCaption), layout::kCommand2Background, this);
     command2_->setObjectName(QStringLiteral("Command2"));
     command2_->setGeometry(PixelRect(layout::kCommand2));
     command2_->setFont(ControlFont(layout::kCommand2Font));
@@ -119,7 +145,7 @@ Form1::Form1(CuePlayer& cues, std::filesystem::path itemFile, FailureBox failure
 
     const QFont itemFont = ControlFont(layout::kCommand1Font);
     for (Index index = 1; index <= ItemCount; ++index) {
-        auto* button = new QPushButton(this);
+        auto* button = new FlatButton(QString(), layout::kCommand1Background, this);
         button->setObjectName(QStringLiteral("Command1"));
         button->setGeometry(PixelRect(layout::Command1(index)));
         button->setFont(itemFont);
