@@ -41,7 +41,7 @@ QFont ControlFont(const layout::Font& font)
 
 // A button filled with its colour exactly, where the platform styles would shade it, with a border
 // a shade darker that also marks the edges where neighbouring buttons overlap: two pixels while it
-// is pressed, dashed black while it has the focus. Painted here rather than by a style sheet,
+// is pressed, dotted black while it has the focus. Painted here rather than by a style sheet,
 // which would cost the game about a megabyte for the style sheet machinery alone.
 class FlatButton : public QPushButton {
 public:

@@ -2,10 +2,10 @@
 
 #include <pulse/pulseaudio.h>
 
-#include <cassert>
-#include <cctype>
 #include <algorithm>
 #include <array>
+#include <cassert>
+#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <span>

@@ -180,6 +180,15 @@ TEST_F(WindowTest, ColoursAreExactBesideTheCaptions)
         const QRect item = window.Command1(i)->geometry();
         EXPECT_EQ(at({item.left() + 4, item.center().y()}), ToColor(layout::kCommand1Background)) << "button " << i;
     }
+    // Each button's edge a shade darker than its fill; the focused button's dotted black.
+    const QPoint corner = window.Command1(1)->geometry().topLeft();
+    EXPECT_EQ(at(corner), QColor(0, 127, 0));
+    EXPECT_EQ(at(reset.topLeft()), QColor(127, 0, 0));
+    window.Command1(1)->setFocus();
+    const QImage focused = window.grab().toImage();
+    EXPECT_EQ(focused.pixelColor(corner), QColor(Qt::black));
+    EXPECT_EQ(focused.pixelColor(corner + QPoint(1, 0)), QColor(0, 255, 0));
+    EXPECT_EQ(focused.pixelColor(corner + QPoint(2, 0)), QColor(Qt::black));
 }
 
 TEST_F(WindowTest, RecordTextIsDrawnInItsOwnColour)
