@@ -27,7 +27,7 @@ struct Wave {
     double Seconds() const { return channels == 0 || rate == 0 ? 0 : double(samples.size()) / channels / rate; }
 };
 
-// The whole of a cue's sound, read in the blocks the player reads it in.
+// The whole of a cue's sound, read block by block as the player reads it.
 inline Wave ReadAll(CueSound sound)
 {
     Wave wave{std::uint32_t(sound.Channels()), std::uint32_t(sound.Rate()), 16, {}};
