@@ -475,10 +475,16 @@ Heard Listen(const std::vector<std::int16_t>& samples, std::uint32_t rate)
         return heard;
     }
     heard.seconds = double(last - first) / rate;
+    // Crossings of the middle by swings that are heard, from one side to the other: the faint
+    // noise a server leaves where it missed its deadline is no pitch.
     int crossings = 0;
+    bool above = *first > 0;
     for (auto at = first; at != last; ++at) {
         heard.peak = std::max(heard.peak, std::abs(int(*at)));
-        crossings += at != first && ((*(at - 1) < 0) != (*at < 0)) ? 1 : 0;
+        if (audible(*at) && (*at > 0) != above) {
+            above = !above;
+            ++crossings;
+        }
     }
     heard.crossingsPerSecond = int(crossings / heard.seconds);
     const auto window = static_cast<std::ptrdiff_t>(rate / 100);
