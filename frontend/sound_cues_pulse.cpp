@@ -92,11 +92,14 @@ PulseCuePlayer::PulseCuePlayer(const std::filesystem::path& folder, std::ostream
     for (const SoundCue cue : kCues) {
         Cue& slot = cues_[Number(cue)];
         const auto file = folder / CueFileName(cue);
+        const auto take = [&slot, cue](CueSound sound) {
+            slot.rate = sound.Rate();
+            slot.channels = sound.Channels();
+            std::tie(slot.name, slot.bytes) = NameAndSize(cue, std::move(sound));
+        };
         auto opened = CueSound::Open(file);
         if (auto* sound = std::get_if<CueSound>(&opened)) {
-            slot.rate = sound->Rate();
-            slot.channels = sound->Channels();
-            std::tie(slot.name, slot.bytes) = NameAndSize(cue, std::move(*sound));
+            take(std::move(*sound));
             if (slot.bytes > 0) {
                 slot.file = file;
             } else {
@@ -105,9 +108,7 @@ PulseCuePlayer::PulseCuePlayer(const std::filesystem::path& folder, std::ostream
         }
         if (auto* problem = std::get_if<std::string>(&opened)) {
             Warn("tessary: warning: " + PathText(file) + ' ' + *problem + "; a default tone plays instead");
-            slot.rate = kDefaultToneSampleRate;
-            slot.channels = 1;
-            std::tie(slot.name, slot.bytes) = NameAndSize(cue, CueSound::DefaultTone());
+            take(CueSound::DefaultTone());
         }
     }
 
