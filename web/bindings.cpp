@@ -81,6 +81,8 @@ public:
     }
 
     bool Feed(std::string_view block) { return reader_.Feed(block); }
+    // What was fed of this reading is forgotten: the list is fed again from its first byte.
+    void FeedAgain() { reader_ = ItemListReader(name_); }
     void SetUnavailable(ListUnavailable why, std::string detail) { unavailable_.emplace(why, std::move(detail)); }
 
 private:
@@ -157,6 +159,17 @@ EMSCRIPTEN_KEEPALIVE bool tessary_feed(int size)
     } catch (...) {
         page->feedFailure = std::current_exception();
         return false;
+    }
+}
+
+// The list being read is fed again from its first byte, from elsewhere (a copy kept of it): what
+// was fed of it so far is forgotten.
+EMSCRIPTEN_KEEPALIVE void tessary_feed_again()
+{
+    try {
+        page->list->FeedAgain();
+    } catch (...) {
+        page->feedFailure = std::current_exception();
     }
 }
 

@@ -60,10 +60,26 @@ function requestedByThePage(address) {
     return takeStarted('list').response;
 }
 
-// How long the server may take to answer for a list before the page plays the list's kept copy, as
-// when the network cannot be reached at all: a network that has lost its way out often says nothing
-// for minutes.
+// How long the server may take to answer for a list, or to send its next block, before the page
+// plays the list's kept copy, as when the network cannot be reached at all: a network that has lost
+// its way out often says nothing for minutes.
 const kLongestAnswerMs = 4000;
+
+// What waiting comes to; but where it has come to nothing within kLongestAnswerMs and kept() finds
+// a kept copy of the list, an error, so that the copy is played. Without a copy it waits on.
+async function answerOrGiveUp(waiting, kept) {
+    let timer;
+    const timeUp = Symbol('time up');
+    const first = await Promise.race([waiting, new Promise(resolve => { timer = setTimeout(resolve, kLongestAnswerMs, timeUp); })])
+        .finally(() => clearTimeout(timer));
+    if (first !== timeUp) {
+        return first;
+    }
+    if (await kept() !== null) {
+        throw new Error(`no answer within ${kLongestAnswerMs / 1000} seconds`);
+    }
+    return waiting;
+}
 
 // A list on the web server, fetched afresh (never from the HTTP cache) at the start and at every
 // reset. Its name in the core is its address, so messages name the list as the player knows it.
@@ -73,35 +89,31 @@ class FetchedList {
         this.broken = 'NoNetwork';
     }
 
-    // The list's current bytes as a stream. When the network cannot be reached, or the server does
-    // not answer in time, the copy kept at its last reading, with the time it was read (readAt);
-    // copy: where to keep this reading's. Without a copy, the page waits for the server's answer.
+    // The list's current bytes as a stream, with copy: where to keep this reading's, and kept: the
+    // copy kept at its last reading, looked up once, for a reading that breaks off or stops. When the
+    // network cannot be reached, or the server does not answer in time, that copy instead, with the
+    // time it was read (readAt). Without a copy, the page waits for the server's answer.
     async open() {
         const answer = requestedByThePage(this.name) ?? fetch(this.name, {cache: 'no-store'});
+        let lookedUp;
+        const kept = () => (lookedUp ??= this.kept());
         let response;
         try {
-            response = await Promise.race([answer, new Promise(resolve => setTimeout(resolve, kLongestAnswerMs))]);
-            if (response === undefined) {
-                const kept = await this.kept();
-                if (kept !== null) {
-                    answer.then(late => late.body?.cancel(), () => {});
-                    return kept;
-                }
-                response = await answer;
-            }
+            response = await answerOrGiveUp(answer, kept);
         } catch {
-            const kept = await this.kept();
-            if (kept === null) {
+            answer.then(late => late.body?.cancel(), () => {});
+            const keptCopy = await kept();
+            if (keptCopy === null) {
                 throw new ListUnavailable('NoNetwork');
             }
-            return kept;
+            return keptCopy;
         }
         if (!response.ok) {
             response.body?.cancel();
             throw new ListUnavailable(response.status === 404 ? 'NotFound' : 'ServerStatus',
                                       `${response.status} ${response.statusText}`.trim());
         }
-        return {body: response.body, copy: new ListCopy(this.name)};
+        return {body: response.body, copy: new ListCopy(this.name), kept};
     }
 
     // The copy kept at the list's last reading, or null.
@@ -158,14 +170,16 @@ class DroppedList {
 }
 
 // Feeds a stream's blocks to feed as they arrive, until its end or until feed returns false, which
-// cancels the stream there. A stream that breaks off is the list's kind of unavailable.
-async function feedStream(body, feed, broken) {
+// cancels the stream there. A stream that breaks off, or that stops while kept() finds a copy to
+// play instead (answerOrGiveUp), is the list's kind of unavailable.
+async function feedStream(body, feed, broken, kept) {
     const reader = body.getReader();
     for (;;) {
         let block;
         try {
-            block = await reader.read();
+            block = await (kept ? answerOrGiveUp(reader.read(), kept) : reader.read());
         } catch (error) {
+            reader.cancel().catch(() => {});
             throw new ListUnavailable(broken, error.message);
         }
         if (block.done) {
@@ -461,6 +475,11 @@ class Core {
         }
     }
 
+    // The list fed again from its first byte: what was fed of it so far is forgotten.
+    feedAgain() {
+        this.module._tessary_feed_again();
+    }
+
     unavailable({kind, detail}) {
         this.module._tessary_unavailable(this.kinds[kind], this.put(this.encoder.encode(detail)));
     }
@@ -558,7 +577,8 @@ class Page {
 
     // Feeds the core the list's current bytes, block by block as they arrive, and stops reading
     // once it has refused them. Returns where they came from: a copy to keep, or the time of the
-    // kept copy they are.
+    // kept copy they are. A reading from the server that breaks off or stops gives way to the kept
+    // copy, as when the network cannot be reached, fed from its first byte.
     async read(list, opening) {
         let opened = {};
         try {
@@ -570,12 +590,17 @@ class Page {
                         opened.copy?.add(block);
                     }
                     return taken;
-                }, list.broken);
+                }, list.broken, opened.kept);
             }
         } catch (error) {
             opened.copy?.drop();
             if (!(error instanceof ListUnavailable)) {
                 throw error;
+            }
+            const kept = await opened.kept?.() ?? null;
+            if (kept !== null) {
+                this.core.feedAgain();
+                return this.read(list, kept);
             }
             this.core.unavailable(error);
             return {};

@@ -479,19 +479,46 @@ test.describe('offline', () => {
             await expect(offlineLine(page)).toBeHidden();
         });
 
-    test('a server that does not answer is taken as out of reach: a reset plays the kept copy and says so',
-        async ({page, writeList}) => {
-            const file = writeList(numberedNames('Old'));
-            await openBoard(page, `?list=${file}`);
-            await kept(page, file);
-            writeList(numberedNames('New'), {as: file});
-            await page.route(`**/${file}`, () => {});  // never answered
-            await page.getByRole('button', {name: 'Reset Game'}).click();
-            // After the four seconds the page waits for an answer.
-            await expect(offlineLine(page)).toContainText(`offline: playing ${file} as read at `, {timeout: 10_000});
-            expect(new Set(await captions(page))).toEqual(new Set(numberedNames('Old')));
-            await expect(failureBox(page)).toBeHidden();
-        });
+    // The server's answer for the list cut short: its first bytes, then nothing more, or a broken
+    // connection.
+    function cutShort(breaks) {
+        return (page, file) => page.evaluate(([file, breaks]) => {
+            const fetchWhole = window.fetch;
+            window.fetch = async (resource, options) => {
+                const response = await fetchWhole(resource, options);
+                if (!String(resource).endsWith(file)) {
+                    return response;
+                }
+                const {value} = await response.body.getReader().read();
+                const body = new ReadableStream({
+                    start: controller => controller.enqueue(value.slice(0, 20)),
+                    pull: controller => (breaks ? controller.error(new TypeError('network error')) : new Promise(() => {})),
+                });
+                return new Response(body, {status: response.status, headers: response.headers});
+            };
+        }, [file, breaks]);
+    }
+
+    for (const [what, answer] of [
+        ['does not answer', (page, file) => page.route(`**/${file}`, () => {})],
+        ['stops sending half-way through the list', cutShort(false)],
+        ['breaks off half-way through the list', cutShort(true)],
+    ]) {
+        test(`a server that ${what} is taken as out of reach: a reset plays the kept copy and says so`,
+            async ({page, writeList}) => {
+                const file = writeList(numberedNames('Old'));
+                await openBoard(page, `?list=${file}`);
+                await kept(page, file);
+                writeList(numberedNames('New'), {as: file});
+                await answer(page, file);
+                await page.getByRole('button', {name: 'Reset Game'}).click();
+                // At once, or after the four seconds the page waits for the server; the first names of
+                // the new list, where they came, are forgotten.
+                await expect(offlineLine(page)).toContainText(`offline: playing ${file} as read at `, {timeout: 10_000});
+                expect(new Set(await captions(page))).toEqual(new Set(numberedNames('Old')));
+                await expect(failureBox(page)).toBeHidden();
+            });
+    }
 
     test('each list keeps its own copy, and a list never read online says the network cannot be reached',
         async ({page, context, baseURL, writeList}) => {
