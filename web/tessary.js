@@ -65,17 +65,17 @@ function requestedByThePage(address) {
 // its way out often says nothing for minutes.
 const kLongestAnswerMs = 4000;
 
-// What waiting comes to; but where it has come to nothing within kLongestAnswerMs and kept() finds
-// a kept copy of the list, an error, so that the copy is played. Without a copy it waits on.
-async function answerOrGiveUp(waiting, kept) {
+// What waiting comes to; but where it has come to nothing within kLongestAnswerMs and findKept()
+// finds a kept copy of the list, an error, so that the copy is played. Without a copy it waits on.
+async function answerOrGiveUp(waiting, findKept) {
     let timer;
     const timeUp = Symbol('time up');
-    const first = await Promise.race([waiting, new Promise(resolve => { timer = setTimeout(resolve, kLongestAnswerMs, timeUp); })])
-        .finally(() => clearTimeout(timer));
+    const late = new Promise(resolve => { timer = setTimeout(resolve, kLongestAnswerMs, timeUp); });
+    const first = await Promise.race([waiting, late]).finally(() => clearTimeout(timer));
     if (first !== timeUp) {
         return first;
     }
-    if (await kept() !== null) {
+    if (await findKept() !== null) {
         throw new Error(`no answer within ${kLongestAnswerMs / 1000} seconds`);
     }
     return waiting;
@@ -89,20 +89,20 @@ class FetchedList {
         this.broken = 'NoNetwork';
     }
 
-    // The list's current bytes as a stream, with copy: where to keep this reading's, and kept: the
-    // copy kept at its last reading, looked up once, for a reading that breaks off or stops. When the
-    // network cannot be reached, or the server does not answer in time, that copy instead, with the
-    // time it was read (readAt). Without a copy, the page waits for the server's answer.
+    // The list's current bytes as a stream, with copy: where to keep this reading's, and findKept:
+    // the copy kept at its last reading, looked up once, for a reading that breaks off or stops.
+    // When the network cannot be reached, or the server does not answer in time, that copy instead,
+    // with the time it was read (readAt). Without a copy, the page waits for the server's answer.
     async open() {
         const answer = requestedByThePage(this.name) ?? fetch(this.name, {cache: 'no-store'});
         let lookedUp;
-        const kept = () => (lookedUp ??= this.kept());
+        const findKept = () => (lookedUp ??= this.kept());
         let response;
         try {
-            response = await answerOrGiveUp(answer, kept);
+            response = await answerOrGiveUp(answer, findKept);
         } catch {
             answer.then(late => late.body?.cancel(), () => {});
-            const keptCopy = await kept();
+            const keptCopy = await findKept();
             if (keptCopy === null) {
                 throw new ListUnavailable('NoNetwork');
             }
@@ -113,7 +113,7 @@ class FetchedList {
             throw new ListUnavailable(response.status === 404 ? 'NotFound' : 'ServerStatus',
                                       `${response.status} ${response.statusText}`.trim());
         }
-        return {body: response.body, copy: new ListCopy(this.name), kept};
+        return {body: response.body, copy: new ListCopy(this.name), findKept};
     }
 
     // The copy kept at the list's last reading, or null.
@@ -170,14 +170,14 @@ class DroppedList {
 }
 
 // Feeds a stream's blocks to feed as they arrive, until its end or until feed returns false, which
-// cancels the stream there. A stream that breaks off, or that stops while kept() finds a copy to
-// play instead (answerOrGiveUp), is the list's kind of unavailable.
-async function feedStream(body, feed, broken, kept) {
+// cancels the stream there. A stream that breaks off, or that stops while findKept() finds a copy
+// to play instead (answerOrGiveUp), is the list's kind of unavailable.
+async function feedStream(body, feed, broken, findKept) {
     const reader = body.getReader();
     for (;;) {
         let block;
         try {
-            block = await (kept ? answerOrGiveUp(reader.read(), kept) : reader.read());
+            block = await (findKept ? answerOrGiveUp(reader.read(), findKept) : reader.read());
         } catch (error) {
             reader.cancel().catch(() => {});
             throw new ListUnavailable(broken, error.message);
@@ -590,14 +590,14 @@ class Page {
                         opened.copy?.add(block);
                     }
                     return taken;
-                }, list.broken, opened.kept);
+                }, list.broken, opened.findKept);
             }
         } catch (error) {
             opened.copy?.drop();
             if (!(error instanceof ListUnavailable)) {
                 throw error;
             }
-            const kept = await opened.kept?.() ?? null;
+            const kept = await opened.findKept?.() ?? null;
             if (kept !== null) {
                 this.core.feedAgain();
                 return this.read(list, kept);
