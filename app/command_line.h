@@ -18,7 +18,7 @@ struct CommandLine {
 };
 
 // arguments: the command line after the program's name. Without one, the game plays data.txt
-// beside the executable.
+// beside the executable; GameError when the executable's folder cannot be found.
 CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& arguments);
 
 // A short usage, ending in a line end.

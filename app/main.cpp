@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "app/command_line.h"
+#include "core/failure.h"
 #include "frontend/game_window.h"
 #include "frontend/sound_cues_deferred.h"
 #include "frontend/window_layout.h"
@@ -38,12 +40,30 @@ private:
     std::function<void()> action_;
 };
 
+// The line on standard error and the failure box, as the window has them, and the status 1.
+int ReportFailureBeforeTheWindow(int argc, char* argv[], const std::string& message)
+{
+    std::fprintf(stderr, "tessary: %s\n", message.c_str());
+    std::fflush(stderr);
+    int qtArgc = argc > 0 ? 1 : 0;
+    QApplication app(qtArgc, argv);
+    QApplication::setWindowIcon(tessary::WindowIcon());
+    tessary::ShowCriticalBox(nullptr, QString::fromUtf8(tessary::layout::kWindowCaption), QString::fromStdString(message));
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    const tessary::CommandLine command =
-        tessary::ParseCommandLine(std::vector<std::filesystem::path>(argv + std::min(argc, 1), argv + argc));
+    tessary::CommandLine command;
+    try {
+        command = tessary::ParseCommandLine(std::vector<std::filesystem::path>(argv + std::min(argc, 1), argv + argc));
+    } catch (...) {
+        // Before there is a window (the program's own folder not found, say): worded and told as
+        // the window tells its failures, for the list it would have read.
+        return ReportFailureBeforeTheWindow(argc, argv, tessary::DescribeFailure(std::current_exception(), "data.txt"));
+    }
     switch (command.action) {
     case tessary::CommandLine::Action::ShowHelp:
         std::fputs(tessary::UsageText().c_str(), stdout);

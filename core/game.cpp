@@ -13,12 +13,13 @@ Game::Game(GameView& view, CuePlayer& cues, std::unique_ptr<ListSource> list, De
 
 void Game::StartGame()
 {
-    NextPosition = 1;
     LoadItemList(ItemList, *list_);
     Board = deal_.DealBoard(ItemList);
     for (Index index = 1; index <= ItemCount; ++index) {
         view_.SetItemCaption(index, Board[Slot(index)]);
     }
+    // Only a board dealt in full takes picks: a start that failed leaves none to take.
+    NextPosition = 1;
 }
 
 void Game::JudgeClick(Index index)

@@ -197,11 +197,17 @@ TEST_F(GameTest, UnusableFileFailsTheStartAndTheReset)
     dir.Write("data.txt", CrlfLines(SampleNames(65)));
     Game game = MakeGame();
     EXPECT_THROW(game.StartGame(), GameError) << "a 65-name list left an empty name unnoticed";
+    TakeCalls();
+    game.JudgeClick(1);
+    EXPECT_TRUE(TakeCalls().empty()) << "a pick was taken after a failed start";
 
     dir.Write("data.txt", CrlfLines(names));
     game.StartGame();
     dir.Write("data.txt", CrlfLines(SampleNames(67)));
     EXPECT_THROW(game.ResetGame(), GameError);
+    TakeCalls();
+    game.JudgeClick(window.ButtonOf(names[0]));
+    EXPECT_TRUE(TakeCalls().empty()) << "a pick was taken on the old board after a failed reset";
     std::filesystem::remove(itemFile);
     EXPECT_THROW(game.ResetGame(), GameError);
 }

@@ -11,7 +11,7 @@
 # The last cases give the program a command line: a list of the player's own, which it reads in
 # place of data.txt, or an option.
 #
-# Usage: matrix.sh PROGRAM CASE      matrix.sh --list
+# Usage: matrix.sh PROGRAM CASE      matrix.sh --list      (status 77: the case cannot run here)
 set -euo pipefail
 source "$(dirname "$0")/../xvfb.bash"
 
@@ -23,7 +23,7 @@ CASES=(
     utf16_little_endian utf16_big_endian
     lf_lines cr_lines crlf_lines unterminated_quote quoted_comma quoted_line_break
     reset_grown reset_shrunk reset_shrunk_unfit reset_deleted
-    own_list own_list_missing help version misuse
+    own_list own_list_missing own_folder_unknown help version misuse
     waves_missing waves_empty waves_truncated waves_garbage no_audio_device
 )
 
@@ -438,6 +438,17 @@ own_list_missing)
     item_file="$work/no such list.txt"
     arguments=("$item_file")
     expect_start_failure "the item file was not found"
+    ;;
+own_folder_unknown)
+    # Without /proc the program cannot tell where it lies, so where its data.txt is.
+    if ldd "$program" | grep -q libasan; then
+        echo "skipped [$case_name]: AddressSanitizer itself needs /proc to find the program's stack"
+        exit 77
+    fi
+    names 1 66 >"$item_file"
+    item_file=data.txt
+    run_as=(unshare --map-root-user --mount sh -c 'mount -t tmpfs none /proc && exec "$0" "$@"')
+    expect_start_failure "the program cannot find its own folder"
     ;;
 help | version | misuse)
     # Answered on the terminal, without a window: usage and version on standard output, a
