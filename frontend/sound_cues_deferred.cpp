@@ -18,6 +18,17 @@ void DeferredCuePlayer::Load()
         return;
     }
     loaded_ = true;
+    if (module_.empty()) {
+        try {
+            module_ = ExecutableDirectory() / "tessary-sound.so";
+        } catch (const GameError&) {
+            // Only the sound lies there when the player has named a list of their own.
+            std::fputs("tessary: warning: the program cannot find its own folder, which holds its sound module, "
+                       "so the game is silent\n",
+                       stderr);
+            return;
+        }
+    }
     void* module = dlopen(module_.c_str(), RTLD_NOW | RTLD_LOCAL);
     using Factory = CuePlayer* (*)();
     const auto factory = module ? reinterpret_cast<Factory>(dlsym(module, "tessary_new_cue_player")) : nullptr;

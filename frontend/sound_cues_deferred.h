@@ -13,13 +13,15 @@ namespace tessary {
 
 class DeferredCuePlayer : public CuePlayer {
 public:
-    explicit DeferredCuePlayer(std::filesystem::path module = ExecutableDirectory() / "tessary-sound.so");
+    // module: the sound module; when empty, tessary-sound.so beside the executable, looked for at
+    // the load.
+    explicit DeferredCuePlayer(std::filesystem::path module = {});
     ~DeferredCuePlayer() override;
     DeferredCuePlayer(const DeferredCuePlayer&) = delete;
     DeferredCuePlayer& operator=(const DeferredCuePlayer&) = delete;
 
-    // Loads the module and its cues; once only. A module that cannot be loaded leaves every cue
-    // silent, with one warning on standard error that names it.
+    // Loads the module and its cues; once only. A module that cannot be found or loaded leaves
+    // every cue silent, with one warning on standard error that says why.
     void Load();
 
     // Loads first if Load has not run yet.

@@ -449,6 +449,13 @@ own_folder_unknown)
     item_file=data.txt
     run_as=(unshare --map-root-user --mount sh -c 'mount -t tmpfs none /proc && exec "$0" "$@"')
     expect_start_failure "the program cannot find its own folder"
+    # A list of the player's own still plays, silent, as the sound module lies in that folder.
+    item_file="$work/my list.txt"
+    names 101 166 >"$item_file"
+    arguments=("$item_file")
+    expect_play
+    grep -qx 'tessary: warning: the program cannot find its own folder, .* so the game is silent' "$work/stderr" ||
+        fail "no warning that the game is silent: $(cat "$work/stderr")"
     ;;
 help | version | misuse)
     # Answered on the terminal, without a window: usage and version on standard output, a
