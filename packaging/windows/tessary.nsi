@@ -263,7 +263,17 @@ Function un.SameBytes
 FunctionEnd
 
 Section Uninstall
+    ; Not while the game runs: Windows keeps its executable, which would stay behind with nothing
+    ; left to remove it.
+retry:
+    ClearErrors
     Delete "$INSTDIR\tessary.exe"
+    ${If} ${Errors}
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} is running. Close it, then choose Retry." \
+            /SD IDCANCEL IDRETRY retry
+        SetErrorLevel 32  ; ERROR_SHARING_VIOLATION
+        Abort "${PRODUCT} is running: nothing was removed."
+    ${EndIf}
     Delete "$INSTDIR\CHIMES.WAV"
     Delete "$INSTDIR\EXPLODE.WAV"
     Delete "$INSTDIR\HORN1.WAV"
