@@ -6,8 +6,12 @@
 const kVersion = '@TESSARY_SITE_VERSION@';
 const kFiles = new Map([
 @TESSARY_SITE_FILES@]);
-const kSet = `tessary-set-${kVersion}`;
 const kScope = new URL('./', location.href);
+// A site may hold several copies of the game, each in a folder of its own, and the browser keeps
+// the sets of all of them together: each set is named by its folder too (an address holds no
+// space), and a worker only ever deletes its own folder's.
+const kSetsOfThisFolder = `tessary-set ${kScope.href} `;
+const kSet = kSetsOfThisFolder + kVersion;
 
 function hex(buffer) {
     return [...new Uint8Array(buffer)].map(byte => byte.toString(16).padStart(2, '0')).join('');
@@ -53,10 +57,25 @@ addEventListener('install', event => {
     })());
 });
 
-// The sets of older versions go; the lists' copies stay.
+// This folder's sets of older versions go; the lists' copies stay. Sets named by version alone
+// come from the workers before folders named them, and may hold the files of other folders too:
+// only this folder's files leave them.
 addEventListener('activate', event => {
-    event.waitUntil(caches.keys().then(names => Promise.all(
-        names.filter(name => name.startsWith('tessary-set-') && name !== kSet).map(name => caches.delete(name)))));
+    event.waitUntil((async () => {
+        for (const name of await caches.keys()) {
+            if (name.startsWith(kSetsOfThisFolder) && name !== kSet) {
+                await caches.delete(name);
+            } else if (name.startsWith('tessary-set-')) {
+                const set = await caches.open(name);
+                const files = await set.keys();
+                const ours = files.filter(({url}) => url.startsWith(kScope.href) && kFiles.has(url.slice(kScope.href.length)));
+                await Promise.all(ours.map(request => set.delete(request)));
+                if (ours.length === files.length) {
+                    await caches.delete(name);
+                }
+            }
+        }
+    })());
 });
 
 // The set each page was loaded from, by client: a page's files all come from one set, even when a
@@ -85,7 +104,7 @@ addEventListener('fetch', event => {
         if (page) {
             setOfPage.set(event.resultingClientId, name);
         }
-        const response = await (await caches.open(name)).match(new URL(file, kScope));
+        const response = await caches.match(new URL(file, kScope), {cacheName: name});
         return response ?? fetch(request);
     })());
 });

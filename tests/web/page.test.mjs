@@ -431,16 +431,18 @@ test.describe('the sound', () => {
     });
 });
 
-test.describe('offline', () => {
-    // The browser's own words for a request without network, from the page or through its worker.
-    test.use({expectedErrors: [/ERR_INTERNET_DISCONNECTED|ERR_FAILED/]});
+// The browser's own words for a request without network, from the page or through its worker.
+const kOfflineErrors = [/ERR_INTERNET_DISCONNECTED|ERR_FAILED/];
 
-    // Once the page's worker is running and the list read has been kept, as after a first visit.
-    async function kept(page, list = 'data.txt') {
-        await page.evaluate(() => navigator.serviceWorker.ready);
-        await expect.poll(() => page.evaluate(async address => Boolean(await (await caches.open('tessary-lists')).match(address)),
-                                              new URL(list, page.url()).href)).toBe(true);
-    }
+// Once the page's worker is running and the list read has been kept, as after a first visit.
+async function kept(page, list = 'data.txt') {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await expect.poll(() => page.evaluate(async address => Boolean(await (await caches.open('tessary-lists')).match(address)),
+                                          new URL(list, page.url()).href)).toBe(true);
+}
+
+test.describe('offline', () => {
+    test.use({expectedErrors: kOfflineErrors});
 
     function offlineLine(page) {
         return page.locator('#Offline');
@@ -543,8 +545,8 @@ test.describe('offline', () => {
 
 test.describe('updates', () => {
     // A copy of the site in a folder of this test's own, which the test changes as a teacher would.
-    async function siteCopy(testInfo) {
-        const folder = `site-${testInfo.testId}`;
+    async function siteCopy(testInfo, name = '') {
+        const folder = `site-${testInfo.testId}${name}`;
         await cp(siteFolder, join(listFolder, folder), {recursive: true});
         return folder;
     }
@@ -589,9 +591,9 @@ test.describe('updates', () => {
         expect(css).toBe(html);
         await expect.poll(() => page.evaluate(async () => {
             const registration = await navigator.serviceWorker.getRegistration();
-            const sets = (await caches.keys()).filter(name => name.startsWith('tessary-set-'));
+            const sets = (await caches.keys()).filter(name => name.startsWith('tessary-set '));
             return registration.installing === null && registration.waiting === null &&
-                   registration.active?.state === 'activated' && sets.join() === 'tessary-set-second';
+                   registration.active?.state === 'activated' && sets.length === 1 && sets[0].endsWith(' second');
         }), {timeout: 30_000}).toBe(true);
     }
 
@@ -600,8 +602,8 @@ test.describe('updates', () => {
         await page.reload();
         await expect(page.locator('#Form1')).toBeVisible();
         expect(await version(page)).toEqual(['second', 'second']);
-        expect((await page.evaluate(() => caches.keys())).filter(name => name.startsWith('tessary-set-')))
-            .toEqual(['tessary-set-second']);
+        expect((await page.evaluate(() => caches.keys())).filter(name => name.startsWith('tessary-set ')))
+            .toEqual([`tessary-set ${new URL('./', page.url()).href} second`]);
     }
 
     test('a new version on the server is taken whole by the second load, and the old set goes', async ({page}, testInfo) => {
@@ -609,9 +611,38 @@ test.describe('updates', () => {
         await openSite(page, folder);
         await page.evaluate(() => navigator.serviceWorker.ready);
         expect(await version(page)).toEqual(['first', 'first']);
+        // A set named as workers named them before they named the folder too, shared with another.
+        const earlierSet = () => page.evaluate(async () => {
+            const set = await caches.open('tessary-set-0');
+            return (await set.keys()).map(({url}) => new URL(url).pathname.split('/').at(-2));
+        });
+        await page.evaluate(async () => {
+            const set = await caches.open('tessary-set-0');
+            await set.put(new URL('index.html', location.href), new Response('this folder'));
+            await set.put(new URL('/elsewhere/index.html', location.href), new Response('another folder'));
+        });
         await publish(folder, 'second');
         await firstLoadAfter(page);
         await secondLoadAfter(page);
+        expect(await earlierSet()).toEqual(['elsewhere']);
+    });
+
+    test.describe('beside another copy', () => {
+        test.use({expectedErrors: kOfflineErrors});
+
+        test('two copies of the site on one server each keep their own set: a visit to one leaves the other playable offline',
+            async ({page, context}, testInfo) => {
+                const [one, two] = [await siteCopy(testInfo, '-one'), await siteCopy(testInfo, '-two')];
+                await publish(two, 'second');
+                for (const folder of [one, two]) {
+                    await openSite(page, folder);
+                    await kept(page);
+                }
+                await expect.poll(() => page.evaluate(async () => (await navigator.serviceWorker.ready).active.state)).toBe('activated');
+                await context.setOffline(true);
+                await openSite(page, one);
+                expect(await version(page)).toEqual(['first', 'first']);
+            });
     });
 
     test('a site caught half-way through its upload is not taken, until the upload is complete', async ({page}, testInfo) => {
