@@ -86,7 +86,11 @@ async function answerOrGiveUp(waiting, findKept) {
 class FetchedList {
     constructor(address) {
         this.name = address;
-        this.broken = 'NoNetwork';
+    }
+
+    // A reading that breaks off half-way.
+    broken(error) {
+        return new ListUnavailable('NoNetwork', error.message);
     }
 
     // The list's current bytes as a stream, with copy: where to keep this reading's, and findKept:
@@ -156,22 +160,36 @@ class ListCopy {
     }
 }
 
-// A list file dropped onto the page, read from the file itself at the start and at every reset.
+// A list file dropped onto the page, read from the file itself at the start and at every reset:
+// as it is now, edits and all, where the browser hands the page the file itself (handle, a promise);
+// elsewhere as it was dropped, which the browser refuses to read once the file has changed.
 class DroppedList {
-    constructor(file) {
+    constructor(file, handle) {
         this.name = file.name;
         this.file = file;
-        this.broken = 'NotReadable';
+        this.handle = handle?.catch(() => null) ?? null;
     }
 
     async open() {
-        return {body: this.file.stream()};
+        const handle = await this.handle;
+        if (handle?.kind !== 'file') {
+            return {body: this.file.stream()};
+        }
+        try {
+            return {body: (await handle.getFile()).stream()};
+        } catch (error) {
+            throw new ListUnavailable(error.name === 'NotFoundError' ? 'NotFound' : 'NotReadable', error.message);
+        }
+    }
+
+    broken() {
+        return new ListUnavailable('NotReadable', 'it has changed or gone since it was dropped; reload the page and drop it again');
     }
 }
 
 // Feeds a stream's blocks to feed as they arrive, until its end or until feed returns false, which
 // cancels the stream there. A stream that breaks off, or that stops while findKept() finds a copy
-// to play instead (answerOrGiveUp), is the list's kind of unavailable.
+// to play instead (answerOrGiveUp), is the list's kind of unavailable, broken(error).
 async function feedStream(body, feed, broken, findKept) {
     const reader = body.getReader();
     for (;;) {
@@ -180,7 +198,7 @@ async function feedStream(body, feed, broken, findKept) {
             block = await (findKept ? answerOrGiveUp(reader.read(), findKept) : reader.read());
         } catch (error) {
             reader.cancel().catch(() => {});
-            throw new ListUnavailable(broken, error.message);
+            throw broken(error);
         }
         if (block.done) {
             return true;
@@ -525,8 +543,8 @@ class Page {
         gameWindow.command2.addEventListener('click', () => this.command2Click());
     }
 
-    drop(file) {
-        this.inTurn(() => this.load(new DroppedList(file)));
+    drop(file, handle) {
+        this.inTurn(() => this.load(new DroppedList(file, handle)));
     }
 
     // A new game on list, on a clear board. opening: the list's bytes, if already asked for.
@@ -590,7 +608,7 @@ class Page {
                         opened.copy?.add(block);
                     }
                     return taken;
-                }, list.broken, opened.findKept);
+                }, error => list.broken(error), opened.findKept);
             }
         } catch (error) {
             opened.copy?.drop();
@@ -660,17 +678,19 @@ function takeDrops() {
         const file = event.dataTransfer.files[0];
         if (file) {
             event.preventDefault();
+            // Asked for now: the browser gives the file itself only while the drop is handled.
+            const handle = [...event.dataTransfer.items].find(item => item.kind === 'file')?.getAsFileSystemHandle?.();
             if (take !== null) {
-                take(file);
+                take(file, handle);
             } else {
-                waiting = file;
+                waiting = [file, handle];
             }
         }
     });
     return handler => {
         take = handler;
         if (waiting !== null) {
-            take(waiting);
+            take(...waiting);
         }
     };
 }
@@ -742,7 +762,7 @@ async function main() {
         return;
     }
     page.inTurn(() => page.load(list, opening));
-    giveDrops(file => page.drop(file));
+    giveDrops((file, handle) => page.drop(file, handle));
 }
 
 main().catch(error => {

@@ -1,7 +1,7 @@
 // The web page in Chromium, played as a player would: by mouse, by keyboard, by address and by
 // dropping a file, checked on what the player sees and hears.
 import {createHash} from 'node:crypto';
-import {cp, readFile, writeFile} from 'node:fs/promises';
+import {cp, readFile, rm, writeFile} from 'node:fs/promises';
 import {join} from 'node:path';
 
 import {
@@ -222,6 +222,50 @@ test.describe('the list', () => {
         // The reset read the dropped list, not data.txt.
         expect(new Set(await captions(page))).toEqual(new Set(numberedNames('Dropped')));
     });
+
+    // Drags the file at path from the desktop onto the page, as a player does.
+    async function dragFromDisk(page, path) {
+        const session = await page.context().newCDPSession(page);
+        const data = {items: [], files: [path], dragOperationsMask: 1};
+        for (const type of ['dragEnter', 'dragOver', 'drop']) {
+            await session.send('Input.dispatchDragEvent', {type, x: 100, y: 200, data});
+        }
+    }
+
+    test('a list file dragged from the desktop is read as it is at each reset: edited, the edit; gone, not found',
+        async ({page}, testInfo) => {
+            const path = testInfo.outputPath('capitals.txt');
+            await writeFile(path, numberedNames('Old').join('\r\n'));
+            await openBoard(page);
+            await dragFromDisk(page, path);
+            await expect(itemButton(page, 'Old1')).toHaveCount(1);
+            await writeFile(path, numberedNames('Edited').join('\r\n'));
+            await page.getByRole('button', {name: 'Reset Game'}).click();
+            await expect(itemButton(page, 'Edited1')).toHaveCount(1);
+            await rm(path);
+            await page.getByRole('button', {name: 'Reset Game'}).click();
+            await expect(failureBox(page)).toContainText('the item file was not found: capitals.txt');
+        });
+
+    test('a dropped file that the browser holds only as it was says so in plain words once it has changed',
+        async ({page}, testInfo) => {
+            const path = testInfo.outputPath('capitals.txt');
+            await writeFile(path, numberedNames('Old').join('\r\n'));
+            await openBoard(page);
+            // Picked with a file input, the file comes without the browser's handle to it.
+            await page.evaluate(() => document.body.append(Object.assign(document.createElement('input'), {type: 'file', id: 'Picker'})));
+            await page.setInputFiles('#Picker', path);
+            await page.evaluate(() => {
+                const transfer = new DataTransfer();
+                transfer.items.add(document.getElementById('Picker').files[0]);
+                document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+            });
+            await expect(itemButton(page, 'Old1')).toHaveCount(1);
+            await writeFile(path, numberedNames('Edited').join('\r\n'));
+            await page.getByRole('button', {name: 'Reset Game'}).click();
+            await expect(failureBox(page)).toContainText(
+                'capitals.txt (it has changed or gone since it was dropped; reload the page and drop it again)');
+        });
 
     test('a list file dropped while the core is still on its way is played once the game is ready', async ({page}) => {
         let release;
