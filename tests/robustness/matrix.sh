@@ -445,6 +445,10 @@ own_folder_unknown)
         echo "skipped [$case_name]: AddressSanitizer itself needs /proc to find the program's stack"
         exit 77
     fi
+    if ! unshare --map-root-user --mount true 2>/dev/null; then
+        echo "skipped [$case_name]: this machine gives no mount namespace to hide /proc in"
+        exit 77
+    fi
     names 1 66 >"$item_file"
     item_file=data.txt
     run_as=(unshare --map-root-user --mount sh -c 'mount -t tmpfs none /proc && exec "$0" "$@"')
