@@ -172,6 +172,9 @@ class DroppedList {
 
     async open() {
         const handle = await this.handle;
+        if (handle?.kind === 'directory') {
+            throw new ListUnavailable('NotReadable', 'it is a folder');
+        }
         if (handle?.kind !== 'file') {
             return {body: this.file.stream()};
         }

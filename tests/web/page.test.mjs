@@ -1,7 +1,7 @@
 // The web page in Chromium, played as a player would: by mouse, by keyboard, by address and by
 // dropping a file, checked on what the player sees and hears.
 import {createHash} from 'node:crypto';
-import {cp, readFile, rm, writeFile} from 'node:fs/promises';
+import {cp, mkdir, readFile, rm, writeFile} from 'node:fs/promises';
 import {join} from 'node:path';
 
 import {
@@ -246,6 +246,13 @@ test.describe('the list', () => {
             await page.getByRole('button', {name: 'Reset Game'}).click();
             await expect(failureBox(page)).toContainText('the item file was not found: capitals.txt');
         });
+
+    test('a folder dragged from the desktop is named as a folder', async ({page}, testInfo) => {
+        await mkdir(testInfo.outputPath('lists'), {recursive: true});
+        await openBoard(page);
+        await dragFromDisk(page, testInfo.outputPath('lists'));
+        await expect(failureBox(page)).toContainText('the item file could not be read: lists (it is a folder)');
+    });
 
     test('a dropped file that the browser holds only as it was says so in plain words once it has changed',
         async ({page}, testInfo) => {
