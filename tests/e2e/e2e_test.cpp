@@ -652,17 +652,20 @@ public:
         if (wayland_) {
             return WaitForWaylandWindow();
         }
+        // Mapped is not yet painted: the form's colour in its corner says it has been, as the
+        // window's first frame reaches the screen whole.
         return PollUntil(
-            [&] {
-                for (const auto& [id, geometry] : Windows()) {
-                    if (geometry.size() == ClientSize()) {
-                        window_ = geometry;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            20s);
+                   [&] {
+                       for (const auto& [id, geometry] : Windows()) {
+                           if (geometry.size() == ClientSize()) {
+                               window_ = geometry;
+                               return true;
+                           }
+                       }
+                       return false;
+                   },
+                   20s) &&
+               PollUntil([&] { return Screen().pixelColor(3, 3) == ToColor(layout::kFormBackground); }, 20s);
     }
 
     // On Wayland the X display shows weston's screen, and the game's window is where the screen

@@ -120,6 +120,17 @@ screenshot() {
     import -window root "$work/$1.png"
 }
 
+# Takes the screenshot once the pixel at x y shows the colour: a window shown may not be painted yet.
+screenshot_painted() {
+    local name=$1 x=$2 y=$3 colour=$4 deadline=$((SECONDS + 15))
+    while ((SECONDS < deadline)); do
+        screenshot "$name"
+        [[ $(pixel "$name" "$x" "$y") == "$colour" ]] && return 0
+        sleep 0.05
+    done
+    fail "timed out waiting for $colour at $x $y"
+}
+
 # The colour of one pixel of a screenshot, as r,g,b.
 pixel() {
     convert "$work/$1.png" -crop "1x1+$2+$3" +repage -format '%[fx:round(255*r)],%[fx:round(255*g)],%[fx:round(255*b)]' info:
